@@ -5,9 +5,9 @@
 // yardstick in the same run; the comparison reads two files, so about twice that is the
 // mark to be near. Counters report records (of one file) per second.
 
-#include "viewer/engine/headlesswindow.h"
-#include "viewer/engine/tablediff.h"
-#include "viewer/engine/tableloader.h"
+#include "engine/headlesswindow.h"
+#include "engine/tablediff.h"
+#include "engine/tableloader.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,9 +3,9 @@
 // section (read, parse, format) in the same run is the yardstick. Counters report rows
 // per second.
 
-#include "viewer/engine/headlesswindow.h"
-#include "viewer/engine/listexport.h"
-#include "viewer/engine/tableloader.h"
+#include "engine/headlesswindow.h"
+#include "engine/listexport.h"
+#include "engine/tableloader.h"
 
 #include <QByteArray>
 #include <QFile>

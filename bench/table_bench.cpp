@@ -6,11 +6,11 @@
 // also run on 10M records (a file of about 1.3 GB, written to a temporary folder when the
 // first of them needs it). Counters report records per second.
 
-#include "viewer/engine/headlesswindow.h"
-#include "viewer/engine/rawsearch.h"
-#include "viewer/engine/rawtext.h"
-#include "viewer/engine/tablecheck.h"
-#include "viewer/engine/tableloader.h"
+#include "engine/headlesswindow.h"
+#include "engine/rawsearch.h"
+#include "engine/rawtext.h"
+#include "engine/tablecheck.h"
+#include "engine/tableloader.h"
 
 #include <QByteArray>
 #include <QFile>

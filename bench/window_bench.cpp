@@ -15,10 +15,10 @@
 // fly in the temporary folder and removed at the end.
 
 #include "bench/fleettable.h"
-#include "viewer/engine/headlesswindow.h"
-#include "viewer/engine/tableloader.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/problemspanel.h"
+#include "engine/headlesswindow.h"
+#include "engine/tableloader.h"
+#include "engine/tablemodel.h"
+#include "viewer/problems/problemspanel.h"
 #include "viewer/tblmainform.h"
 
 #include <QApplication>

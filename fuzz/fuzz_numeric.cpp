@@ -9,7 +9,7 @@
 // octal digits. Blanks may stand between the parts.
 
 #include "vexa32/cp1252.h"
-#include "viewer/engine/numeric.h"
+#include "engine/numeric.h"
 
 #include <QRegularExpression>
 #include <cstdint>

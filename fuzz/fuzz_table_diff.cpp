@@ -6,9 +6,9 @@
 // Input layout: bytes 0 and 1 give the old file's length (little-endian, taken modulo
 // the bytes left), the old file follows, the new file is the rest.
 
-#include "viewer/engine/tablediff.h"
-#include "viewer/engine/tableloader.h"
-#include "viewer/engine/tableparser.h"
+#include "engine/tablediff.h"
+#include "engine/tableloader.h"
+#include "engine/tableparser.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,10 +6,10 @@
 // the first header), byte 1 picks the sort column, the rest is the file.
 
 #include "fuzz/fuzztemp.h"
-#include "viewer/engine/headlesswindow.h"
-#include "viewer/engine/rawtext.h"
-#include "viewer/engine/tablecheck.h"
-#include "viewer/engine/tableloader.h"
+#include "engine/headlesswindow.h"
+#include "engine/rawtext.h"
+#include "engine/tablecheck.h"
+#include "engine/tableloader.h"
 
 #include <QFile>
 #include <QSet>

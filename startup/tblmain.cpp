@@ -8,7 +8,7 @@
 #include "vexa32/paths.h"
 #include "vexa32/settings.h"
 #include "vexa32/strings.h"
-#include "viewer/engine/tableloader.h"
+#include "engine/tableloader.h"
 #include "viewer/tblmainform.h"
 
 namespace Startup {

@@ -10,13 +10,13 @@
 // usage (one line saying what is wrong, and where help is), 3 with --check: problems
 // found; with --diff: the files differ.
 
-#include "viewer/engine/headlesswindow.h"
-#include "viewer/engine/rawtext.h"
-#include "viewer/engine/tablecheck.h"
-#include "viewer/engine/tablediff.h"
-#include "viewer/engine/tablediffwriter.h"
-#include "viewer/engine/tableloader.h"
-#include "viewer/engine/tablewriter.h"
+#include "engine/headlesswindow.h"
+#include "engine/rawtext.h"
+#include "engine/tablecheck.h"
+#include "engine/tablediff.h"
+#include "engine/tablediffwriter.h"
+#include "engine/tableloader.h"
+#include "engine/tablewriter.h"
 
 #include <QCommandLineParser>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "viewer/accessibleinterfaces.h"
 
-#include "viewer/rawtextaccessible.h"
-#include "viewer/rawtextview.h"
-#include "viewer/tabstrip.h"
-#include "viewer/tabstripaccessible.h"
+#include "viewer/rawtext/rawtextaccessible.h"
+#include "viewer/rawtext/rawtextview.h"
+#include "viewer/tabs/tabstrip.h"
+#include "viewer/tabs/tabstripaccessible.h"
 
 #include <QAccessible>
 

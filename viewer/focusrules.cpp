@@ -1,6 +1,6 @@
 #include "viewer/focusrules.h"
 
-#include "viewer/tabstrip.h"
+#include "viewer/tabs/tabstrip.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,15 +1,15 @@
 #include "viewer/mainformcontrols.h"
 
 #include "vexa32/gui/screen.h"
-#include "viewer/contrast.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/findbar.h"
+#include "viewer/widgets/contrast.h"
+#include "engine/tablemodel.h"
+#include "viewer/find/findbar.h"
 #include "viewer/focusrules.h"
 #include "viewer/mainformtexts.h"
-#include "viewer/problemspanel.h"
-#include "viewer/rawtextview.h"
-#include "viewer/tabstrip.h"
-#include "viewer/toolbaricons.h"
+#include "viewer/problems/problemspanel.h"
+#include "viewer/rawtext/rawtextview.h"
+#include "viewer/tabs/tabstrip.h"
+#include "viewer/widgets/toolbaricons.h"
 
 #include <QFrame>
 #include <QHeaderView>

@@ -3,10 +3,10 @@
 #include "vexa32/gui/controls.h"
 #include "vexa32/gui/screen.h"
 #include "vexa32/trystep.h"
-#include "viewer/findbar.h"
+#include "viewer/find/findbar.h"
 #include "viewer/mainformcontrols.h"
-#include "viewer/problemspanel.h"
-#include "viewer/rawtextview.h"
+#include "viewer/problems/problemspanel.h"
+#include "viewer/rawtext/rawtextview.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>

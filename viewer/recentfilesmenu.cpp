@@ -2,7 +2,7 @@
 
 #include "vexa32/globals.h"
 #include "vexa32/paths.h"
-#include "viewer/engine/recentfiles.h"
+#include "engine/recentfiles.h"
 
 #include <QAction>
 #include <QMenu>

@@ -26,7 +26,7 @@
 // file deleted or locked since it was opened never ends the program. The open command
 // swallows every failure and ends with the status "Ready".
 
-#include "viewer/engine/tablewindow.h"
+#include "engine/tablewindow.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -3,13 +3,13 @@
 // its raw line.
 
 #include "vexa32/gui/screen.h"
-#include "viewer/engine/recordlines.h"
-#include "viewer/engine/sortorder.h"
-#include "viewer/engine/tablemodel.h"
+#include "engine/recordlines.h"
+#include "engine/sortorder.h"
+#include "engine/tablemodel.h"
 #include "viewer/longwork.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformtexts.h"
-#include "viewer/rawtextview.h"
+#include "viewer/rawtext/rawtextview.h"
 #include "viewer/tblmainform.h"
 
 #include <QClipboard>

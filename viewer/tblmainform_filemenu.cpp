@@ -4,13 +4,13 @@
 #include "vexa32/paths.h"
 #include "vexa32/platform/host.h"
 #include "vexa32/settings.h"
-#include "viewer/engine/tableloader.h"
+#include "engine/tableloader.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformtexts.h"
-#include "viewer/optionsdialog.h"
+#include "viewer/widgets/optionsdialog.h"
 #include "viewer/recentfilesmenu.h"
-#include "viewer/reloadcontroller.h"
-#include "viewer/tablefiledialog.h"
+#include "viewer/reload/reloadcontroller.h"
+#include "viewer/widgets/tablefiledialog.h"
 #include "viewer/tblmainform.h"
 
 #include <QDragEnterEvent>

@@ -5,9 +5,9 @@
 #include "vexa32/settings.h"
 #include "viewer/longwork.h"
 #include "viewer/mainformcontrols.h"
-#include "viewer/problemspanel.h"
-#include "viewer/rawtextview.h"
-#include "viewer/reloadcontroller.h"
+#include "viewer/problems/problemspanel.h"
+#include "viewer/rawtext/rawtextview.h"
+#include "viewer/reload/reloadcontroller.h"
 #include "viewer/tblmainform.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 // TBLMainForm: the window operations that the table loader drives (TableWindow).
 
-#include "viewer/engine/rawtext.h"
-#include "viewer/engine/tableloader.h"
-#include "viewer/engine/tablemodel.h"
+#include "engine/rawtext.h"
+#include "engine/tableloader.h"
+#include "engine/tablemodel.h"
 #include "viewer/longwork.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformmenus.h"
 #include "viewer/mainformtexts.h"
-#include "viewer/rawtextview.h"
+#include "viewer/rawtext/rawtextview.h"
 #include "viewer/tblmainform.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Bad table files: each is opened and one section is listed, with the outcome expected of
 // it, or a LoadError that leaves the window as it was. Nothing may crash.
 
-#include "viewer/engine/headlesswindow.h"
-#include "viewer/engine/tableloader.h"
+#include "engine/headlesswindow.h"
+#include "engine/tableloader.h"
 
 #include <QDir>
 #include <QFile>

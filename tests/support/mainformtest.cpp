@@ -3,7 +3,7 @@
 #include "vexa32/globals.h"
 #include "vexa32/settings.h"
 #include "vexa32/suitetools.h"
-#include "viewer/engine/tablemodel.h"
+#include "engine/tablemodel.h"
 #include "viewer/tblmainform.h"
 
 #include <QDir>

@@ -6,10 +6,10 @@
 
 #include "tests/support/qtestmain.h"
 #include "vexa32/globals.h"
-#include "viewer/contrast.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/rawtextview.h"
-#include "viewer/sortcommand.h"
+#include "viewer/widgets/contrast.h"
+#include "engine/tablemodel.h"
+#include "viewer/rawtext/rawtextview.h"
+#include "viewer/arrange/sortcommand.h"
 #include "viewer/tblmainform.h"
 
 #include <QAccessible>

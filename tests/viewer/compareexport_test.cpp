@@ -6,11 +6,11 @@
 #include "tests/support/mainformtest.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/qtestmain.h"
-#include "viewer/comparemarks.h"
-#include "viewer/comparemode.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/exportdialog.h"
-#include "viewer/sectionexport.h"
+#include "viewer/compare/comparemarks.h"
+#include "viewer/compare/comparemode.h"
+#include "engine/tablemodel.h"
+#include "viewer/export/exportdialog.h"
+#include "viewer/export/sectionexport.h"
 #include "viewer/tblmainform.h"
 
 #include <QAction>

@@ -9,12 +9,12 @@
 #include "tests/support/qtestmain.h"
 #include "vexa32/globals.h"
 #include "vexa32/profile.h"
-#include "viewer/engine/tablecheck.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/findbar.h"
-#include "viewer/problemspanel.h"
-#include "viewer/rawtextview.h"
-#include "viewer/reloadcontroller.h"
+#include "engine/tablecheck.h"
+#include "engine/tablemodel.h"
+#include "viewer/find/findbar.h"
+#include "viewer/problems/problemspanel.h"
+#include "viewer/rawtext/rawtextview.h"
+#include "viewer/reload/reloadcontroller.h"
 #include "viewer/tblmainform.h"
 
 #include <QAction>

@@ -8,9 +8,9 @@
 #include "tests/support/qtestmain.h"
 #include "vexa32/globals.h"
 #include "vexa32/profile.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/findbar.h"
-#include "viewer/findcontroller.h"
+#include "engine/tablemodel.h"
+#include "viewer/find/findbar.h"
+#include "viewer/find/findcontroller.h"
 #include "viewer/longwork.h"
 #include "viewer/tblmainform.h"
 

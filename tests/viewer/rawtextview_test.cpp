@@ -2,7 +2,7 @@
 // mouse and keys, and copying the selected lines.
 
 #include "tests/support/qtestmain.h"
-#include "viewer/rawtextview.h"
+#include "viewer/rawtext/rawtextview.h"
 
 #include <QClipboard>
 #include <QScrollBar>

@@ -6,9 +6,9 @@
 // picture is taken from the screen, window frame and tooltip included.
 
 #include "vexa32/globals.h"
-#include "viewer/comparemarks.h"
-#include "viewer/comparemode.h"
-#include "viewer/engine/tablemodel.h"
+#include "viewer/compare/comparemarks.h"
+#include "viewer/compare/comparemode.h"
+#include "engine/tablemodel.h"
 #include "viewer/tblmainform.h"
 
 #include <QApplication>

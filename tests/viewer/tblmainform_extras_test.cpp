@@ -8,9 +8,9 @@
 #include "tests/support/qtestmain.h"
 #include "vexa32/globals.h"
 #include "vexa32/profile.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/findbar.h"
-#include "viewer/rawtextview.h"
+#include "engine/tablemodel.h"
+#include "viewer/find/findbar.h"
+#include "viewer/rawtext/rawtextview.h"
 #include "viewer/tblmainform.h"
 
 #include <QAction>

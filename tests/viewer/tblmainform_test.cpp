@@ -10,8 +10,8 @@
 #include "vexa32/globals.h"
 #include "vexa32/profile.h"
 #include "vexa32/suitetools.h"
-#include "viewer/engine/tablemodel.h"
-#include "viewer/rawtextview.h"
+#include "engine/tablemodel.h"
+#include "viewer/rawtext/rawtextview.h"
 #include "viewer/tblmainform.h"
 
 #include <QAction>
