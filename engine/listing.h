@@ -98,6 +98,17 @@ public:
         }
         return CellText::Formatted(stored, store.format, scratch);
     }
+    // The cell as read from the file, before the formatting pass padded it (a view into
+    // the listing, valid until it changes); empty outside the listing. Only a second
+    // formatting of the same rows (see formatColumns) makes this the text the first one
+    // showed.
+    QByteArrayView storedBytes(int row, int column) const
+    {
+        if (row < 0 || row >= m_rows || column < 0 ||
+            static_cast<std::size_t>(column) >= m_stores.size())
+            return {};
+        return storedCell(m_stores[static_cast<std::size_t>(column)], row);
+    }
     // Whether a cell of the column holds a byte of 0x80 or more (else all are ASCII).
     bool hasNonAscii(int column) const
     {

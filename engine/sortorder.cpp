@@ -1,7 +1,12 @@
 #include "engine/sortorder.h"
 
+#include "engine/numbervalue.h"
+
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,11 +37,15 @@ template <typename Unit>
 class KeyCells
 {
 public:
-    KeyCells(const Listing &listing, int column) : m_listing(listing), m_column(column) {}
+    KeyCells(const Listing &listing, int column, bool asRead = false)
+        : m_listing(listing), m_column(column), m_asRead(asRead)
+    {
+    }
     // Valid until the next call.
     std::basic_string_view<Unit> operator()(int row)
     {
-        const QByteArrayView bytes = m_listing.shownBytes(row, m_column, m_scratch);
+        const QByteArrayView bytes = m_asRead ? m_listing.storedBytes(row, m_column)
+                                              : m_listing.shownBytes(row, m_column, m_scratch);
         if constexpr (sizeof(Unit) == 1) {
             return {reinterpret_cast<const Unit *>(bytes.data()), std::size_t(bytes.size())};
         } else {
@@ -49,6 +58,7 @@ public:
 private:
     const Listing &m_listing;
     const int m_column;
+    const bool m_asRead;
     std::string m_scratch;
     std::u16string m_units;
 };
@@ -99,12 +109,12 @@ void radixSort(std::vector<SortKey> &keys, std::vector<SortKey> &scratch)
 
 // Sorts order (the rows in file order) by the column's keys, read as units of type Unit.
 template <typename Unit>
-void sortRows(const Listing &listing, int column, std::vector<int> &order)
+void sortRows(const Listing &listing, int column, bool asRead, std::vector<int> &order)
 {
     const int rows = listing.rowCount();
     // The prefix shared by all keys decides nothing; whether all keys fit in 8 bits
     // decides how many code units head holds.
-    KeyCells<Unit> cells(listing, column);
+    KeyCells<Unit> cells(listing, column, asRead);
     const std::basic_string<Unit> first(cells(0));
     std::size_t shared = first.size();
     char16_t high = 0;
@@ -143,7 +153,7 @@ void sortRows(const Listing &listing, int column, std::vector<int> &order)
 
     // Runs of equal heads are in file order; those whose keys are not all the same length
     // within what head holds still need their whole keys compared.
-    KeyCells<Unit> other(listing, column);
+    KeyCells<Unit> other(listing, column, asRead);
     const auto less = [&cells, &other, inHead](const SortKey &a, const SortKey &b) {
         if (a.length <= inHead && b.length <= inHead)
             return a.length < b.length; // the whole keys were compared
@@ -165,9 +175,8 @@ void sortRows(const Listing &listing, int column, std::vector<int> &order)
         order[i] = keys[i].row;
 }
 
-} // namespace
-
-std::vector<int> SortAscending(const Listing &listing, int column)
+// File-order rows in ascending text order of the column's cells, shown or as read.
+std::vector<int> ascendingText(const Listing &listing, int column, bool asRead)
 {
     const int rows = listing.rowCount();
     std::vector<int> order(static_cast<std::size_t>(std::max(rows, 0)));
@@ -176,9 +185,195 @@ std::vector<int> SortAscending(const Listing &listing, int column)
     if (rows < 2)
         return order;
     if (listing.hasNonAscii(column))
-        sortRows<char16_t>(listing, column, order);
+        sortRows<char16_t>(listing, column, asRead, order);
     else
-        sortRows<unsigned char>(listing, column, order);
+        sortRows<unsigned char>(listing, column, asRead, order);
+    return order;
+}
+
+// Whether two cells' texts are the same once lowered as the text order lowers them.
+template <typename Unit>
+bool loweredEqual(std::basic_string_view<Unit> a, std::basic_string_view<Unit> b)
+{
+    return a.size() == b.size() && !loweredLess<Unit>(a, b, 0) && !loweredLess<Unit>(b, a, 0);
+}
+
+// Rank per file-order row: rows in the order given, rows whose texts are equal (lowered)
+// sharing a rank. ranks has one entry per row of the listing.
+template <typename Unit>
+void textRanks(const Listing &listing, int column, bool asRead, const std::vector<int> &order,
+               std::vector<quint32> &ranks)
+{
+    KeyCells<Unit> previous(listing, column, asRead);
+    KeyCells<Unit> current(listing, column, asRead);
+    quint32 rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && !loweredEqual<Unit>(previous(order[i - 1]), current(order[i])))
+            ++rank;
+        ranks[static_cast<std::size_t>(order[i])] = rank;
+    }
+}
+
+std::vector<quint32> textRanks(const Listing &listing, int column, bool asRead)
+{
+    const std::vector<int> order = ascendingText(listing, column, asRead);
+    std::vector<quint32> ranks(order.size());
+    if (listing.hasNonAscii(column))
+        textRanks<char16_t>(listing, column, asRead, order, ranks);
+    else
+        textRanks<unsigned char>(listing, column, asRead, order, ranks);
+    return ranks;
+}
+
+// A double's bits turned so that unsigned order is the double's order.
+quint64 orderedBits(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
+}
+
+// The nearest double to a number (correctly rounded, so that the doubles of two numbers
+// are never in the opposite order of the numbers).
+double nearestDouble(const DecimalNumber &number)
+{
+    if (number.isZero())
+        return 0.0;
+    std::string text;
+    text.reserve(number.digits.size() + 24);
+    if (number.negative)
+        text.push_back('-');
+    text += "0.";
+    text += number.digits;
+    text.push_back('e');
+    text += std::to_string(number.exponent);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // from_chars leaves value alone then: too large gives infinity, too small zero.
+        value = number.exponent > 0 ? HUGE_VAL : 0.0;
+        if (number.negative)
+            value = -value;
+    }
+    (void)end;
+    return value;
+}
+
+// Rank per file-order row for a by-value key, ascending: numbers first by the number they
+// denote, then the other texts as read in the text order, then empty cells. Returns the
+// rank of the empty cells (higher than every other).
+quint32 valueRanks(const Listing &listing, int column, std::vector<quint32> &ranks)
+{
+    const int rows = listing.rowCount();
+    ranks.assign(static_cast<std::size_t>(rows), 0);
+    std::vector<SortKey> numbers;
+    std::vector<char> kind(static_cast<std::size_t>(rows), 1); // 0 number, 1 text, 2 empty
+    for (int row = 0; row < rows; ++row) {
+        const QByteArrayView cell = listing.storedBytes(row, column);
+        if (cell.isEmpty()) {
+            kind[std::size_t(row)] = 2;
+            continue;
+        }
+        if (const std::optional<DecimalNumber> number = ReadNumber(cell)) {
+            kind[std::size_t(row)] = 0;
+            numbers.push_back(SortKey{orderedBits(nearestDouble(*number)), 0, row});
+        }
+    }
+    {
+        std::vector<SortKey> scratch(numbers.size());
+        radixSort(numbers, scratch);
+    }
+    // Numbers whose doubles tie may still differ: those runs are ordered exactly.
+    quint32 rank = 0;
+    for (std::size_t begin = 0; begin < numbers.size();) {
+        std::size_t end = begin + 1;
+        while (end < numbers.size() && numbers[end].head == numbers[begin].head)
+            ++end;
+        if (end - begin == 1) {
+            ranks[std::size_t(numbers[begin].row)] = rank++;
+        } else {
+            std::vector<std::pair<DecimalNumber, int>> run;
+            for (std::size_t i = begin; i < end; ++i)
+                run.emplace_back(*ReadNumber(listing.storedBytes(numbers[i].row, column)),
+                                 numbers[i].row);
+            std::stable_sort(run.begin(), run.end(), [](const auto &a, const auto &b) {
+                return CompareNumbers(a.first, b.first) < 0;
+            });
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (i > 0 && CompareNumbers(run[i - 1].first, run[i].first) != 0)
+                    ++rank;
+                ranks[std::size_t(run[i].second)] = rank;
+            }
+            ++rank;
+        }
+        begin = end;
+    }
+    const quint32 textBase = rank;
+    quint32 top = textBase;
+    if (std::find(kind.begin(), kind.end(), 1) != kind.end()) {
+        const std::vector<quint32> texts = textRanks(listing, column, true);
+        for (int row = 0; row < rows; ++row) {
+            if (kind[std::size_t(row)] == 1) {
+                ranks[std::size_t(row)] = textBase + texts[std::size_t(row)];
+                top = std::max(top, ranks[std::size_t(row)] + 1);
+            }
+        }
+    }
+    for (int row = 0; row < rows; ++row) {
+        if (kind[std::size_t(row)] == 2)
+            ranks[std::size_t(row)] = top;
+    }
+    return top;
+}
+
+} // namespace
+
+std::vector<int> SortAscending(const Listing &listing, int column)
+{
+    return ascendingText(listing, column, false);
+}
+
+std::vector<int> SortRows(const Listing &listing, const std::vector<SortKeySpec> &keys)
+{
+    const int rows = listing.rowCount();
+    std::vector<int> order(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int row = 0; row < rows; ++row)
+        order[static_cast<std::size_t>(row)] = row;
+    std::vector<SortKeySpec> used;
+    for (const SortKeySpec &key : keys) {
+        if (key.column >= 0 && key.column < listing.columnCount())
+            used.push_back(key);
+    }
+    if (rows < 2 || used.empty())
+        return order;
+    // The usual case, one ascending key on the shown text, is the header's sort.
+    if (used.size() == 1 && !used[0].descending && !used[0].byValue)
+        return SortAscending(listing, used[0].column);
+
+    // One stable pass per key, the last key first, so that the first key decides and
+    // equal keys keep the order the later ones (and, last, the file) gave.
+    std::vector<SortKey> sorted(order.size());
+    std::vector<SortKey> scratch(order.size());
+    for (auto key = used.rbegin(); key != used.rend(); ++key) {
+        std::vector<quint32> ranks;
+        quint32 last = 0;
+        if (key->byValue) {
+            last = valueRanks(listing, key->column, ranks);
+        } else {
+            ranks = textRanks(listing, key->column, false);
+            last = 1 + *std::max_element(ranks.begin(), ranks.end());
+        }
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            quint32 rank = ranks[std::size_t(order[i])];
+            // Descending turns the order round, but empty cells of a by-value key stay last.
+            if (key->descending && !(key->byValue && rank == last))
+                rank = last - 1 - rank;
+            sorted[i] = SortKey{rank, 0, order[i]};
+        }
+        radixSort(sorted, scratch);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = sorted[i].row;
+    }
     return order;
 }
 

@@ -100,14 +100,56 @@ void TableListModel::setSorted(bool sorted)
 
 void TableListModel::sortByColumn(int column)
 {
+    if (!m_sortKeys.empty()) {
+        m_sortKeys.clear();
+        m_sortKey = column;
+        m_sorted = true;
+        resort();
+        return;
+    }
     setSortKey(column);
     setSorted(true);
 }
 
+void TableListModel::setSortKeys(std::vector<SortKeySpec> keys)
+{
+    if (keys.empty()) {
+        if (m_sortKeys.empty())
+            return;
+        m_sortKeys.clear();
+        resort();
+        return;
+    }
+    m_sortKeys = std::move(keys);
+    m_sortKey = m_sortKeys.front().column;
+    m_sorted = true;
+    resort();
+}
+
+std::vector<SortKeySpec> TableListModel::sortInForce() const
+{
+    if (!m_sortKeys.empty())
+        return m_sortKeys;
+    if (!m_sorted)
+        return {};
+    return {SortKeySpec{m_sortKey, false, false}};
+}
+
+void TableListModel::setConditions(std::vector<RowCondition> conditions)
+{
+    if (conditions == m_conditions)
+        return;
+    beginResetModel();
+    m_conditions = std::move(conditions);
+    applyFilter();
+    endResetModel();
+}
+
 void TableListModel::sortByColumn(int column, std::vector<int> order)
 {
-    if (column == m_sortKey && m_sorted)
+    if (column == m_sortKey && m_sorted && m_sortKeys.empty())
         return;
+    m_sortKeys.clear();
     m_sortKey = column;
     m_sorted = true;
     const bool fits = order.size() == static_cast<std::size_t>(m_listing.rowCount()) &&
@@ -136,6 +178,11 @@ void TableListModel::applySort()
 {
     m_order.clear();
     const int rows = m_listing.rowCount();
+    if (!m_sortKeys.empty()) {
+        if (rows >= 2)
+            m_order = SortRows(m_listing, m_sortKeys);
+        return;
+    }
     if (!m_sorted || m_sortKey < 0 || m_sortKey >= m_listing.columnCount() || rows < 2)
         return;
 
@@ -211,6 +258,14 @@ void TableListModel::applyFilter(std::vector<char> *matches)
         match = std::move(*matches);
     else if (!m_filterText.isEmpty())
         match = MatchingRows(m_listing, m_filterText);
+    if (!m_conditions.empty()) {
+        const std::vector<char> meets = RowsMeeting(m_listing, m_conditions);
+        if (match.empty())
+            match = meets;
+        else
+            for (std::size_t row = 0; row < match.size(); ++row)
+                match[row] = char(match[row] && meets[row]);
+    }
     const int rows = m_listing.rowCount();
     for (int d = 0; d < rows; ++d) {
         const auto row = static_cast<std::size_t>(m_order.empty() ? d : m_order[std::size_t(d)]);

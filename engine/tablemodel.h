@@ -12,9 +12,15 @@
 // state it survives setListing(). Changing it resets the model.
 // A row mask narrows the display rows further to the rows it flags (a comparison's
 // differences). It belongs to one listing: setListing() and takeListing() drop it.
+// Row conditions (rowcondition.h) narrow the display rows to the records that meet them
+// all; like the filter text they survive setListing() and combine with it.
+// Besides the header's sort, a chosen sort (sortorder.h: keys by text or by value, either
+// direction) can be in force; a header click replaces it, and it survives setListing().
 // Model columns are list columns: column 0 is "Name" (the record names).
 
 #include "engine/listing.h"
+#include "engine/rowcondition.h"
+#include "engine/sortorder.h"
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -52,6 +58,19 @@ public:
     // instance on another thread); an order of another size is worked out anew.
     void sortByColumn(int column, std::vector<int> order);
 
+    // The chosen sort: keys (the first deciding); empty = the header's sort as set by the
+    // sort key and switch. Setting keys switches sorting on and makes the first key's
+    // column the sort key; a header click (sortByColumn) drops them.
+    const std::vector<SortKeySpec> &sortKeys() const { return m_sortKeys; }
+    void setSortKeys(std::vector<SortKeySpec> keys);
+    // The sort in force as keys: the chosen keys, or the header's one ascending key by
+    // text; empty when the list is in file order.
+    std::vector<SortKeySpec> sortInForce() const;
+
+    // Row conditions: display rows are only the rows that meet all of them.
+    const std::vector<RowCondition> &conditions() const { return m_conditions; }
+    void setConditions(std::vector<RowCondition> conditions);
+
     // The filter: display rows are the sorted rows whose cells contain text.
     const QString &filterText() const { return m_filterText; }
     void setFilterText(const QString &text);
@@ -79,13 +98,18 @@ private:
     // Recomputes m_visible from the filter text (or its matches, when given), the row mask
     // and m_order; emits nothing.
     void applyFilter(std::vector<char> *matches = nullptr);
-    bool filtering() const { return !m_filterText.isEmpty() || !m_rowMask.empty(); }
+    bool filtering() const
+    {
+        return !m_filterText.isEmpty() || !m_rowMask.empty() || !m_conditions.empty();
+    }
 
     Listing m_listing;
     std::vector<int> m_order;   // display row -> file-order row; empty = file order
     std::vector<int> m_visible; // with a filter: display row -> file-order row
     std::vector<char> m_rowMask;
     QString m_filterText;
+    std::vector<RowCondition> m_conditions;
+    std::vector<SortKeySpec> m_sortKeys;
     int m_sortKey = 0;
     bool m_sorted = false;
 };

@@ -57,25 +57,31 @@ QByteArrayView trimmedStart(QByteArrayView text)
 
 } // namespace
 
-ListWriter::ListWriter(const Listing &listing, OutputFormat format, Utf8Output &out, bool unpadded)
-    : m_listing(listing), m_format(format), m_out(out)
+ListWriter::ListWriter(const Listing &listing, OutputFormat format, Utf8Output &out, bool unpadded,
+                       std::vector<int> columns)
+    : m_listing(listing), m_format(format), m_out(out), m_columns(std::move(columns))
 {
-    const int columns = listing.columnCount();
-    m_trim.resize(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c)
+    const int count = listing.columnCount();
+    m_trim.resize(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c)
         m_trim[static_cast<std::size_t>(c)] = unpadded && listing.column(c).rightAligned;
+    if (m_columns.empty()) {
+        for (int c = 0; c < count; ++c)
+            m_columns.push_back(c);
+    }
+    std::erase_if(m_columns, [count](int c) { return c < 0 || c >= count; });
     if (format == OutputFormat::Json) {
         out.byte('[');
         return;
     }
     const bool csv = format == OutputFormat::Csv;
-    for (int c = 0; c < columns; ++c) {
-        if (c > 0)
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (i > 0)
             out.byte(csv ? ',' : '\t');
         if (csv)
-            out.csvField(listing.column(c).title);
+            out.csvField(listing.column(m_columns[i]).title);
         else
-            out.text(listing.column(c).title, true);
+            out.text(listing.column(m_columns[i]).title, true);
     }
     out.bytes(csv ? "\r\n" : "\n");
 }
@@ -89,14 +95,14 @@ QByteArrayView ListWriter::cell(int row, int column, std::string &scratch) const
 void ListWriter::writeRows(std::span<const int> rows, Utf8Output &out, bool anyRow,
                            std::string &scratch) const
 {
-    const int columns = m_listing.columnCount();
     if (m_format == OutputFormat::Json) {
         // One object per line, as WriteArray writes its items.
         for (const int source : rows) {
             out.bytes(anyRow ? ",\n{" : "\n{");
             anyRow = true;
-            for (int c = 0; c < columns; ++c) {
-                if (c > 0)
+            for (std::size_t i = 0; i < m_columns.size(); ++i) {
+                const int c = m_columns[i];
+                if (i > 0)
                     out.byte(',');
                 out.jsonString(m_listing.column(c).title);
                 out.byte(':');
@@ -116,8 +122,9 @@ void ListWriter::writeRows(std::span<const int> rows, Utf8Output &out, bool anyR
             m_listing.prefetchEnds(rows[i + EndsAhead]);
         if (i + CellsAhead < rows.size())
             m_listing.prefetchCells(rows[i + CellsAhead]);
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0)
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const int c = m_columns[i];
+            if (i > 0)
                 out.byte(csv ? ',' : '\t');
             if (csv) {
                 out.csvUtf8(cell(source, c, scratch));
@@ -194,12 +201,15 @@ void WriteList(const Listing &listing, std::span<const int> rows, OutputFormat f
     writer.finish();
 }
 
-void WriteList(const TableListModel &model, OutputFormat format, Utf8Output &out)
+void WriteList(const TableListModel &model, OutputFormat format, Utf8Output &out, bool unpadded,
+               std::vector<int> columns)
 {
     std::vector<int> rows(static_cast<std::size_t>(model.rowCount()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         rows[r] = model.sourceRow(static_cast<int>(r));
-    WriteList(model.listing(), rows, format, out);
+    ListWriter writer(model.listing(), format, out, unpadded, std::move(columns));
+    writer.rows(rows);
+    writer.finish();
 }
 
 void WriteLines(const QStringList &lines, OutputFormat format, Utf8Output &out)

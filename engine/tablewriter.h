@@ -119,8 +119,11 @@ class ListWriter
 {
 public:
     // With unpadded set, the cells of right-aligned columns are written without the
-    // blanks the formatting pass put before them.
-    ListWriter(const Listing &listing, OutputFormat format, Utf8Output &out, bool unpadded = false);
+    // blanks the formatting pass put before them. columns names the columns to write, in
+    // their order (empty: all, in the listing's order; columns the listing lacks are left
+    // out).
+    ListWriter(const Listing &listing, OutputFormat format, Utf8Output &out, bool unpadded = false,
+               std::vector<int> columns = {});
     ListWriter(const ListWriter &) = delete;
     ListWriter &operator=(const ListWriter &) = delete;
 
@@ -139,7 +142,8 @@ private:
     const Listing &m_listing;
     const OutputFormat m_format;
     Utf8Output &m_out;
-    std::vector<char> m_trim; // per column: strip leading blanks
+    std::vector<int> m_columns; // the columns written, in order
+    std::vector<char> m_trim;   // per column: strip leading blanks
     bool m_anyRow = false;
 };
 
@@ -147,8 +151,9 @@ private:
 // they are to be written; indices outside the listing give empty cells).
 void WriteList(const Listing &listing, std::span<const int> rows, OutputFormat format,
                Utf8Output &out);
-// Every row the model lists, in display order.
-void WriteList(const TableListModel &model, OutputFormat format, Utf8Output &out);
+// Every row the model lists, in display order; unpadded and columns as for ListWriter.
+void WriteList(const TableListModel &model, OutputFormat format, Utf8Output &out,
+               bool unpadded = false, std::vector<int> columns = {});
 
 // One text per line (TSV and CSV alike), or a JSON array of strings.
 void WriteLines(const QStringList &lines, OutputFormat format, Utf8Output &out);

@@ -1,7 +1,8 @@
 // tbldump: prints what the table viewer shows for a table file, on the same engine.
 //
 //   tbldump [--sort N] [--csv|--json] FILE          the tab captions opening FILE builds
-//   tbldump [--sort N] [--csv|--json] FILE CAPTION  the list that clicking tab CAPTION shows
+//   tbldump [--sort [-]N [--by-value]] [--where EXPR] [--columns LIST] [--plain]
+//           [--csv|--json] FILE CAPTION             the list that clicking tab CAPTION shows
 //   tbldump --check [--json] FILE                   where the reader may surprise the author
 //   tbldump --diff [--json] OLD NEW [CAPTION]       what differs between two table files
 //
@@ -12,6 +13,8 @@
 
 #include "engine/headlesswindow.h"
 #include "engine/rawtext.h"
+#include "engine/rowcondition.h"
+#include "engine/sortorder.h"
 #include "engine/tablecheck.h"
 #include "engine/tablediff.h"
 #include "engine/tablediffwriter.h"
@@ -22,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <optional>
 
@@ -31,6 +35,8 @@ namespace {
 
 constexpr const char *Usage =
     "Usage: tbldump [--sort N] [--csv | --json] FILE [CAPTION]\n"
+    "       tbldump [--sort [-]N [--by-value]] [--where EXPR] [--columns LIST] [--plain]\n"
+    "               [--csv | --json] FILE CAPTION\n"
     "       tbldump --check [--json] FILE\n"
     "       tbldump --diff [--json] OLD NEW [CAPTION]\n"
     "\n"
@@ -44,6 +50,20 @@ constexpr const char *Usage =
     "                prints the file's text.\n"
     "Options:\n"
     "  --sort N      click the header of column N (1 = Name) before opening the file.\n"
+    "  --sort -N     sort by column N in descending order instead.\n"
+    "  --by-value    with --sort: sort by the values as read, numbers by the number\n"
+    "                they denote, then the other texts, empty cells last (also when\n"
+    "                descending); equal keys keep the list's order.\n"
+    "  --where EXPR  list only the rows that meet EXPR, conditions on the values as\n"
+    "                read joined with \"and\": COLUMN OP VALUE with OP one of = != (by\n"
+    "                value when both are numbers, else exact text), < <= > >= (numbers\n"
+    "                only), ~ !~ (contains, ignoring case), or COLUMN is empty. Column\n"
+    "                titles with blanks and texts in double quotes, e.g.\n"
+    "                'Crew > 40 and Class = Escort'. Cells keep the padding of the\n"
+    "                whole section.\n"
+    "  --columns LIST  write only the columns named, titles or numbers from 1,\n"
+    "                separated by commas, in that order.\n"
+    "  --plain       write right-aligned cells without their padding blanks.\n"
     "  --csv         write the list as CSV (RFC 4180) instead.\n"
     "  --json        write JSON instead: the list as an array with one object per row\n"
     "                in display order, keyed by column title, cells as shown; the tab\n"
@@ -83,7 +103,11 @@ int usageError(const QString &message)
 // What the command line asks for, once it has been found sound.
 struct Request
 {
-    std::optional<int> sortColumn;
+    std::optional<int> sortColumn; // from 1; negative: descending
+    bool byValue = false;
+    std::vector<RowCondition> conditions;
+    QStringList columns; // as given to --columns
+    bool plain = false;
     Engine::OutputFormat format = Engine::OutputFormat::Tsv;
     QString fname;
     std::optional<QString> caption;
@@ -105,7 +129,12 @@ std::optional<Request> parseArguments(const QStringList &arguments, int &exitCod
     const QCommandLineOption sort(QStringLiteral("sort"), QString(), QStringLiteral("N"));
     const QCommandLineOption check(QStringLiteral("check"));
     const QCommandLineOption diff(QStringLiteral("diff"));
-    parser.addOptions({help, version, csv, json, sort, check, diff});
+    const QCommandLineOption byValue(QStringLiteral("by-value"));
+    const QCommandLineOption where(QStringLiteral("where"), QString(), QStringLiteral("EXPR"));
+    const QCommandLineOption columns(QStringLiteral("columns"), QString(), QStringLiteral("LIST"));
+    const QCommandLineOption plain(QStringLiteral("plain"));
+    parser.addOptions(
+        {help, version, csv, json, sort, check, diff, byValue, where, columns, plain});
 
     // The parser wants the program name first.
     if (!parser.parse(QStringList{QStringLiteral("tbldump")} + arguments)) {
@@ -142,12 +171,40 @@ std::optional<Request> parseArguments(const QStringList &arguments, int &exitCod
     if (parser.isSet(sort)) {
         bool ok = false;
         const int n = parser.value(sort).toInt(&ok);
-        if (!ok || n < 1) {
-            exitCode = usageError(QStringLiteral("--sort needs a column number of 1 or more"));
+        if (!ok || n == 0) {
+            exitCode = usageError(
+                QStringLiteral("--sort needs a column number of 1 or more (-N: descending)"));
             return std::nullopt;
         }
         request.sortColumn = n;
     }
+    if (parser.isSet(byValue) && !parser.isSet(sort)) {
+        exitCode = usageError(QStringLiteral("--by-value goes with --sort"));
+        return std::nullopt;
+    }
+    request.byValue = parser.isSet(byValue);
+    if (parser.isSet(where)) {
+        const ConditionParse parsed = ParseConditions(parser.value(where));
+        if (!parsed.ok()) {
+            exitCode = usageError(QStringLiteral("--where: ") + parsed.error);
+            return std::nullopt;
+        }
+        request.conditions = parsed.conditions;
+    }
+    if (parser.isSet(columns)) {
+        request.columns = parser.value(columns).split(u',');
+        for (QString &column : request.columns)
+            column = column.trimmed();
+        if (request.columns.contains(QString())) {
+            exitCode = usageError(QStringLiteral("--columns needs column titles or numbers "
+                                                 "separated by commas"));
+            return std::nullopt;
+        }
+    }
+    request.plain = parser.isSet(plain);
+    // The options that shape a section's list.
+    const bool shaping = parser.isSet(byValue) || parser.isSet(where) || parser.isSet(columns) ||
+                         parser.isSet(plain) || (request.sortColumn && *request.sortColumn < 0);
     if (parser.isSet(csv) && parser.isSet(json)) {
         exitCode = usageError(QStringLiteral("--csv and --json exclude each other"));
         return std::nullopt;
@@ -158,6 +215,11 @@ std::optional<Request> parseArguments(const QStringList &arguments, int &exitCod
         request.format = Engine::OutputFormat::Json;
 
     const QStringList positional = parser.positionalArguments();
+    if (shaping && (parser.isSet(diff) || parser.isSet(check))) {
+        exitCode = usageError(QStringLiteral(
+            "--sort -N, --by-value, --where, --columns and --plain shape a section's list"));
+        return std::nullopt;
+    }
     if (parser.isSet(diff)) {
         if (parser.isSet(check)) {
             exitCode = usageError(QStringLiteral("--check and --diff exclude each other"));
@@ -205,7 +267,33 @@ std::optional<Request> parseArguments(const QStringList &arguments, int &exitCod
     request.fname = positional[0];
     if (positional.size() == 2)
         request.caption = positional[1];
+    if (shaping && (!request.caption || *request.caption == Engine::UnparsedCaption)) {
+        exitCode = usageError(QStringLiteral(
+            "--sort -N, --by-value, --where, --columns and --plain shape a section's list: "
+            "give a section's CAPTION"));
+        return std::nullopt;
+    }
     return request;
+}
+
+// The listing's columns that --columns names, in its order; sets message when one is not
+// a column of the listing.
+std::vector<int> namedColumns(const Listing &listing, const QStringList &names, QString &message)
+{
+    std::vector<int> columns;
+    for (const QString &name : names) {
+        bool number = false;
+        const int n = name.toInt(&number);
+        const int column = number ? n - 1 : listing.findColumn(name);
+        if (column < 0 || column >= listing.columnCount()) {
+            message = number
+                          ? QStringLiteral("--columns: the section has no column %1").arg(name)
+                          : QStringLiteral("--columns: the section has no column \"%1\"").arg(name);
+            return {};
+        }
+        columns.push_back(column);
+    }
+    return columns;
 }
 
 // The tab captions, or the list or raw text of one tab, as the viewer shows them; or the
@@ -218,8 +306,14 @@ int dump(const Request &request, Utf8Output &out)
         return problems.empty() ? ExitDone : ExitProblems;
     }
     HeadlessTableWindow window;
-    if (request.sortColumn)
+    if (request.sortColumn && *request.sortColumn > 0 && !request.byValue) {
         window.clickColumn(*request.sortColumn - 1);
+    } else if (request.sortColumn) {
+        // The chosen sort, as View > Sort by column... sets it.
+        const int column = std::abs(*request.sortColumn) - 1;
+        window.listModel().setSortKeys(
+            {SortKeySpec{column, *request.sortColumn < 0, request.byValue}});
+    }
     if (!request.caption) {
         Engine::LoadFile(window, request.fname, Engine::OpenCaption);
         Engine::WriteLines(window.tabs(), request.format, out);
@@ -231,10 +325,29 @@ int dump(const Request &request, Utf8Output &out)
     if (*request.caption == Engine::OpenCaption)
         Engine::LoadFile(window, request.fname, Engine::OpenCaption);
     Engine::LoadFile(window, request.fname, *request.caption);
-    if (*request.caption == Engine::UnparsedCaption)
+    if (*request.caption == Engine::UnparsedCaption) {
         Engine::WriteRawText(RawText::load(request.fname), request.format, out);
-    else
-        Engine::WriteList(window.listModel(), request.format, out);
+        return ExitDone;
+    }
+    TableListModel &model = window.listModel();
+    std::vector<int> columns;
+    if (!request.columns.isEmpty()) {
+        QString message;
+        columns = namedColumns(model.listing(), request.columns, message);
+        if (!message.isEmpty())
+            return usageError(message);
+    }
+    if (!request.conditions.empty()) {
+        const std::vector<int> conditionColumns =
+            ConditionColumns(model.listing(), request.conditions);
+        for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
+            if (conditionColumns[i] < 0)
+                return usageError(QStringLiteral("--where: the section has no column \"%1\"")
+                                      .arg(request.conditions[i].column));
+        }
+        model.setConditions(request.conditions);
+    }
+    Engine::WriteList(model, request.format, out, request.plain, std::move(columns));
     return ExitDone;
 }
 
