@@ -68,7 +68,7 @@ ExportResult ExportList(const TableListModel &model, const ExportRequest &reques
     if (progress && !progress(0, total))
         return cancelled(); // the save file discards what it holds
 
-    ListWriter writer(model.listing(), request.format, out, request.unpadded);
+    ListWriter writer(model.listing(), request.format, out, request.unpadded, request.columns);
     const std::span<const int> all(rows);
     for (std::size_t done = 0; done < all.size();) {
         const std::size_t step = std::min(all.size() - done, std::size_t(RowsPerStep));

@@ -1,7 +1,7 @@
 #pragma once
-// Writing the list on show to a file: the rows the model lists, in display order (sort
-// and find filter applied), as TSV, CSV or JSON through TableWriter, cells as shown or
-// without their padding blanks.
+// Writing the list on show to a file: the rows the model lists, in display order (sort,
+// find filter and row conditions applied), the columns shown in their order, as TSV, CSV
+// or JSON through TableWriter, cells as shown or without their padding blanks.
 //
 // The file is written atomically: into a temporary file beside it, renamed over the
 // target only when everything was written. A failed or cancelled export leaves no file
@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace Engine {
 
@@ -27,6 +28,9 @@ struct ExportRequest
     QString openTableFile; // the table file the list comes from; "" when none
     OutputFormat format = OutputFormat::Csv;
     bool unpadded = false; // right-aligned cells without the blanks before them
+    // The columns written, in their order (empty: all, in the listing's order), as the
+    // list shows them when columns are hidden or moved.
+    std::vector<int> columns;
 };
 
 struct ExportResult

@@ -126,6 +126,20 @@ void TableListModel::setSortKeys(std::vector<SortKeySpec> keys)
     resort();
 }
 
+void TableListModel::setSortKeys(std::vector<SortKeySpec> keys, std::vector<int> order)
+{
+    if (keys.empty()) {
+        setSortKeys(std::move(keys));
+        return;
+    }
+    m_sortKeys = std::move(keys);
+    m_sortKey = m_sortKeys.front().column;
+    m_sorted = true;
+    const bool fits =
+        order.size() == static_cast<std::size_t>(m_listing.rowCount()) && m_listing.rowCount() >= 2;
+    resort(fits ? &order : nullptr);
+}
+
 std::vector<SortKeySpec> TableListModel::sortInForce() const
 {
     if (!m_sortKeys.empty())

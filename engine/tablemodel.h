@@ -63,6 +63,9 @@ public:
     // column the sort key; a header click (sortByColumn) drops them.
     const std::vector<SortKeySpec> &sortKeys() const { return m_sortKeys; }
     void setSortKeys(std::vector<SortKeySpec> keys);
+    // The same with the order already worked out (SortRows(listing(), keys), for instance
+    // on another thread); an order of another size is worked out anew.
+    void setSortKeys(std::vector<SortKeySpec> keys, std::vector<int> order);
     // The sort in force as keys: the chosen keys, or the header's one ascending key by
     // text; empty when the list is in file order.
     std::vector<SortKeySpec> sortInForce() const;

@@ -122,6 +122,12 @@ Setting ProblemsPanel()
             QStringLiteral("ProblemsPanel"), QStringLiteral("0")};
 }
 
+Setting FreezeNameColumn()
+{
+    return {Setting::Folder::Module, ProgramFile, QStringLiteral("Options"),
+            QStringLiteral("FreezeNameColumn"), QStringLiteral("0")};
+}
+
 } // namespace Settings
 
 } // namespace Vexa32

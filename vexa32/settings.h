@@ -72,6 +72,9 @@ Setting AutoReload();
 // rowlns32.ini [Options] ProblemsPanel: whether View > Problems is shown ("1" or "0", the
 // default).
 Setting ProblemsPanel();
+// rowlns32.ini [Options] FreezeNameColumn: whether the Name column stays at the left while
+// the others scroll ("1" or "0", the default).
+Setting FreezeNameColumn();
 
 } // namespace Settings
 

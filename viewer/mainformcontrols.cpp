@@ -1,14 +1,15 @@
 #include "viewer/mainformcontrols.h"
 
-#include "vexa32/gui/screen.h"
-#include "viewer/widgets/contrast.h"
 #include "engine/tablemodel.h"
+#include "vexa32/gui/screen.h"
+#include "viewer/arrange/conditionbar.h"
 #include "viewer/find/findbar.h"
 #include "viewer/focusrules.h"
 #include "viewer/mainformtexts.h"
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/tabs/tabstrip.h"
+#include "viewer/widgets/contrast.h"
 #include "viewer/widgets/toolbaricons.h"
 
 #include <QFrame>
@@ -193,6 +194,10 @@ void BuildMainFormControls(QMainWindow &window, TableListModel &model, MainFormC
     // The find bar, hidden until Ctrl+F.
     ui.findBar = new FindBar(ui.Frame1);
     ui.findBar->hide();
+
+    // The row conditions' chips, hidden until a condition is set.
+    ui.conditionBar = new ConditionBar(ui.Frame1);
+    ui.conditionBar->hide();
 
     // The problems panel, hidden until View > Problems.
     ui.problems = new ProblemsPanel(ui.client);

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <array>
 
+class ConditionBar;
 class FindBar;
 class QAction;
 class QFrame;
@@ -35,6 +36,8 @@ struct MainFormControls
     QTabBar *TabStrip1 = nullptr;
     QFrame *Frame1 = nullptr;
     FindBar *findBar = nullptr; // in Frame1, above the panes while shown
+    // In Frame1, below the find bar, while row conditions are in force.
+    ConditionBar *conditionBar = nullptr;
     QTableView *ListView1 = nullptr;
     QPlainTextEdit *Text1 = nullptr;
     RawTextView *RichTextBox1 = nullptr;

@@ -3,6 +3,7 @@
 #include "vexa32/gui/controls.h"
 #include "vexa32/gui/screen.h"
 #include "vexa32/trystep.h"
+#include "viewer/arrange/conditionbar.h"
 #include "viewer/find/findbar.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/problems/problemspanel.h"
@@ -42,22 +43,32 @@ void SetHeightTwips(QWidget *widget, double twips)
     }
 }
 
-// The find bar at the top of the frame while shown, the panes below it; hidden, the panes
-// back at the top.
+// The find bar at the top of the frame while shown and the row conditions' chips below it
+// while conditions are in force, the panes below them; both hidden, the panes back at the
+// top.
 void PlaceFindBar(const MainFormControls &ui)
 {
     using namespace Vexa32;
     FindBar *bar = ui.findBar;
+    ConditionBar *chips = ui.conditionBar;
     const bool shown = !bar->isHidden();
-    if (!shown && ui.ListView1->y() == 0) {
+    const bool chipsShown = chips != nullptr && !chips->isHidden();
+    if (!shown && !chipsShown && ui.ListView1->y() == 0) {
         return; // the panes stand where the layout put them
     }
     // The layout's pane height is the frame's height less 60 twips.
-    const int top = shown ? bar->sizeHint().height() : 0;
+    int top = 0;
     const int full = TwipsToPixelsY(PixelsToTwipsY(ui.Frame1->height()) - 60);
     if (shown) {
+        top = bar->sizeHint().height();
         bar->setGeometry(0, 0, ui.Frame1->width(), top);
         bar->raise();
+    }
+    if (chipsShown) {
+        const int height = chips->sizeHint().height();
+        chips->setGeometry(0, top, ui.Frame1->width(), height);
+        chips->raise();
+        top += height;
     }
     if (full - top < 0) {
         return;

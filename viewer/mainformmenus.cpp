@@ -1,9 +1,9 @@
 #include "viewer/mainformmenus.h"
 
-#include "viewer/mainformcontrols.h"
-#include "viewer/widgets/menuhiddenitems.h"
-#include "viewer/recentfilesmenu.h"
 #include "viewer/arrange/sortcommand.h"
+#include "viewer/mainformcontrols.h"
+#include "viewer/recentfilesmenu.h"
+#include "viewer/widgets/menuhiddenitems.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,15 +3,18 @@
 
 #include "viewer/tblmainform.h"
 
+#include "engine/tableloader.h"
+#include "engine/tablemodel.h"
 #include "vexa32/gui/errordialog.h"
 #include "vexa32/gui/screen.h"
 #include "vexa32/gui/windowposition.h"
 #include "vexa32/modules.h"
 #include "vexa32/platform/host.h"
 #include "vexa32/trystep.h"
+#include "viewer/arrange/arrangecontroller.h"
+#include "viewer/arrange/sortcommand.h"
 #include "viewer/compare/comparemode.h"
-#include "engine/tableloader.h"
-#include "engine/tablemodel.h"
+#include "viewer/export/sectionexport.h"
 #include "viewer/find/findcontroller.h"
 #include "viewer/focusrules.h"
 #include "viewer/longwork.h"
@@ -22,7 +25,6 @@
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/recentfilesmenu.h"
 #include "viewer/reload/reloadcontroller.h"
-#include "viewer/export/sectionexport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,6 +74,26 @@ TBLMainForm::TBLMainForm(QWidget *parent)
     m_export = std::make_unique<SectionExport>(SectionExport::Parts{
         this, ui.ListView1, m_model, ui.MenuFile, ui.MenuFileExport,
         [this] { return shownSection(); }, [this] { return m_compare->active(); }});
+    m_arrange = new ArrangeController(
+        this, ui.MenuView, ui.ListView1, m_model, ui.conditionBar,
+        ArrangeController::Hooks{
+            [this] { return shownSection(); },
+            [this](const std::vector<Engine::SortKeySpec> &keys) { sortByKeys(keys); },
+            [this] {
+                // Panel 2 names no record the conditions now hide.
+                if (!m_ui->ListView1->currentIndex().isValid()) {
+                    setStatusPanel(2, QString());
+                }
+            },
+            [this] { Form_Resize(); }});
+    if (auto *sort = ui.MenuView->findChild<SortCommand *>()) {
+        sort->setChooseSort([this] { m_arrange->sortByDialog(); });
+        sort->setHeaderMenu([this](int logical) {
+            QHeaderView *header = m_ui->ListView1->horizontalHeader();
+            const int x = header->sectionViewportPosition(logical);
+            m_arrange->showHeaderMenu(header->mapToGlobal(QPoint(x, header->height())), logical);
+        });
+    }
     Form_Load();
 }
 
@@ -195,6 +217,7 @@ void TBLMainForm::LoadFile(const QString &fname, const QString &caption)
         const bool opening = caption == Engine::OpenCaption && !m_reload->reloading();
         if (opening) {
             m_columnWidths.clear();
+            m_arrange->forget();
         }
         Engine::LoadFile(*this, fname, caption);
         m_shownTab = m_ui->TabStrip1->currentIndex();

@@ -26,6 +26,7 @@
 // file deleted or locked since it was opened never ends the program. The open command
 // swallows every failure and ends with the status "Ready".
 
+#include "engine/sortorder.h"
 #include "engine/tablewindow.h"
 
 #include <QHash>
@@ -36,6 +37,7 @@
 #include <memory>
 #include <optional>
 
+class ArrangeController;
 class CompareMode;
 class FindController;
 class LongWork;
@@ -78,6 +80,8 @@ public:
     // File > Compare with... and File > Export section..., each with its replaceable dialog.
     CompareMode &compareMode() { return *m_compare; }
     SectionExport &sectionExport() { return *m_export; }
+    // Sorting both ways and by value, row conditions and the columns (viewer/arrange/).
+    ArrangeController &arrange() { return *m_arrange; }
 
     // Handlers of the window's events and commands.
     void Form_Load();
@@ -136,6 +140,9 @@ protected:
 private:
     void connectControls();
     void applyColumnWidths();
+    // Sorts the list by the chosen keys (long lists on another thread), as a header click
+    // sorts by one column.
+    void sortByKeys(const std::vector<Engine::SortKeySpec> &keys);
     QString shownSection() const; // the caption of the selected tab's section
     void openFromOutside(const QString &path);
     void showCurrentRecordInRawText();
@@ -153,6 +160,7 @@ private:
     std::unique_ptr<FindController> m_find;
     std::unique_ptr<CompareMode> m_compare;
     std::unique_ptr<SectionExport> m_export;
+    ArrangeController *m_arrange = nullptr; // a child of the window
     std::unique_ptr<LongWork> m_work;
     // The load on its way: its caption, whether its reading has started, whether the raw
     // text was on show when it did (it is let go then and read again on a failure).

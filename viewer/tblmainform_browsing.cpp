@@ -2,10 +2,11 @@
 // or column header clicked, the column widths, copying rows and the jump from a record to
 // its raw line.
 
-#include "vexa32/gui/screen.h"
 #include "engine/recordlines.h"
 #include "engine/sortorder.h"
 #include "engine/tablemodel.h"
+#include "vexa32/gui/screen.h"
+#include "viewer/arrange/arrangecontroller.h"
 #include "viewer/longwork.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformtexts.h"
@@ -112,12 +113,38 @@ void TBLMainForm::applyColumnWidths()
         header->resizeSection(column, pixels);
     }
     m_applyingWidths = quiet;
-    if (m_model->sorted() && m_model->sortKey() < listing.columnCount()) {
+    const std::vector<SortKeySpec> sort = m_model->sortInForce();
+    if (!sort.empty() && sort.front().column < listing.columnCount()) {
         header->setSortIndicatorShown(true);
-        header->setSortIndicator(m_model->sortKey(), Qt::AscendingOrder);
+        header->setSortIndicator(sort.front().column, sort.front().descending ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder);
     } else {
         header->setSortIndicatorShown(false);
     }
+    if (m_arrange != nullptr) {
+        m_arrange->apply();
+    }
+}
+
+void TBLMainForm::sortByKeys(const std::vector<SortKeySpec> &keys)
+{
+    const Listing &listing = m_model->listing();
+    if (keys.empty() || m_loading) {
+        return;
+    }
+    if (listing.rowCount() >= SortInBackground) {
+        // The listing stays as it is meanwhile: loads and other commands wait for the end.
+        std::vector<int> order;
+        try {
+            m_work->run([&] { order = SortRows(listing, keys); }, MainFormText::SortingRows);
+        } catch (const LongWork::Abandoned &) {
+            return; // the window is closing
+        }
+        m_model->setSortKeys(keys, std::move(order));
+    } else {
+        m_model->setSortKeys(keys);
+    }
+    applyColumnWidths();
 }
 
 void TBLMainForm::CopySelectedRows()
@@ -138,18 +165,20 @@ void TBLMainForm::CopySelectedRows()
         return;
     }
     std::sort(rows.begin(), rows.end());
-    const int columns = m_model->columnCount();
+    // The columns shown, in the order they are shown.
+    const std::vector<int> columns = m_arrange->shownColumns();
     QString text;
-    for (int column = 0; column < columns; ++column) {
-        if (column > 0) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) {
             text += u'\t';
         }
-        text += m_model->listing().column(column).title;
+        text += m_model->listing().column(columns[i]).title;
     }
     text += u'\n';
     for (const int row : rows) {
-        for (int column = 0; column < columns; ++column) {
-            if (column > 0) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const int column = columns[i];
+            if (i > 0) {
                 text += u'\t';
             }
             // Numbers are shown padded with blanks to a fixed width; a spreadsheet wants

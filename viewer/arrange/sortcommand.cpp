@@ -72,6 +72,10 @@ void SortCommand::run()
     if (head == nullptr || m_list->isHidden()) {
         return;
     }
+    if (!m_ask && m_choose) {
+        m_choose();
+        return;
+    }
     QStringList titles;
     for (int visual = 0; visual < head->count(); ++visual) {
         titles.append(Title(head, head->logicalIndex(visual)));
@@ -114,6 +118,14 @@ bool SortCommand::eventFilter(QObject *watched, QEvent *event)
         head->viewport()->update();
     } else if (watched == head && event->type() == QEvent::KeyPress && header() != nullptr) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey && m_menu) {
+            const int visual =
+                std::clamp(head->visualIndex(std::max(0, m_focused)), 0, head->count() - 1);
+            m_menu(head->logicalIndex(visual));
+            return true;
+        }
         if (key->modifiers() & ~Qt::KeypadModifier) {
             return false;
         }

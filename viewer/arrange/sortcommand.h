@@ -31,6 +31,11 @@ public:
 
     QAction *action() const { return m_action; }
     void setAskColumn(AskColumn ask) { m_ask = std::move(ask); }
+    // What run() does instead of asking for a column alone (the window's fuller sort
+    // dialog); a question set by setAskColumn still comes first.
+    void setChooseSort(std::function<void()> choose) { m_choose = std::move(choose); }
+    // What the menu key (or Shift+F10) on the focused header opens: its column's menu.
+    void setHeaderMenu(std::function<void(int logical)> menu) { m_menu = std::move(menu); }
     // Asks for a column and sorts by it; nothing happens when the list shows no columns.
     void run();
     // The column the header's keys act on (a logical index), -1 before the header had
@@ -47,5 +52,7 @@ private:
     QTableView *m_list;
     QAction *m_action = nullptr;
     AskColumn m_ask;
+    std::function<void()> m_choose;
+    std::function<void(int)> m_menu;
     int m_focused = -1;
 };

@@ -1,9 +1,10 @@
 #include "viewer/export/sectionexport.h"
 
-#include "vexa32/gui/errordialog.h"
-#include "vexa32/platform/host.h"
 #include "engine/listexport.h"
 #include "engine/tablemodel.h"
+#include "vexa32/gui/errordialog.h"
+#include "vexa32/platform/host.h"
+#include "viewer/arrange/arrangecontroller.h"
 #include "viewer/tblmainform.h"
 
 #include <QAction>
@@ -107,6 +108,8 @@ void SectionExport::MenuFileExport_Click()
                                 .value_or(m_parts.window->CurrentFile());
     request.format = choice->format;
     request.unpadded = choice->unpadded;
+    // The columns as the list shows them: hidden ones left out, moved ones where they are.
+    request.columns = ShownColumns(m_parts.list->horizontalHeader());
     const ExportResult result =
         ExportList(*m_parts.model, request, [&progress](qint64 done, qint64 total) {
             // The bar counts in parts per thousand: row counts may pass an int's range.
