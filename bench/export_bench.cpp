@@ -85,9 +85,9 @@ void BM_Export(benchmark::State &state)
     HeadlessTableWindow &window = listed(records);
     const QString target = folder().filePath(QStringLiteral("export.out"));
     for (auto _ : state) {
-        const Engine::ExportResult result =
-            Engine::ExportList(window.listModel(), {target, window.currentFile(), format, unpadded},
-                               [](qint64, qint64) { return true; });
+        const Engine::ExportResult result = Engine::ExportList(
+            window.listModel(), {target, window.currentFile(), format, unpadded, {}},
+            [](qint64, qint64) { return true; });
         if (result.status != Engine::ExportResult::Status::Written)
             state.SkipWithError(result.message.toStdString().c_str());
     }

@@ -2,9 +2,9 @@
 // and without padding, progress and cancelling, failures that leave nothing behind, and
 // the open table file never written over.
 
-#include "tests/engine/qstring_printer.h"
 #include "engine/listexport.h"
 #include "engine/tablemodel.h"
+#include "tests/engine/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +89,7 @@ TEST_F(ListExportTest, WritesTheListedRowsInDisplayOrder)
         const QString target = path(QStringLiteral("out"));
         std::vector<std::pair<qint64, qint64>> reports;
         const Engine::ExportResult result = Engine::ExportList(
-            m_model, {target, path(QStringLiteral("ships.tbl")), c.format, c.unpadded},
+            m_model, {target, path(QStringLiteral("ships.tbl")), c.format, c.unpadded, {}},
             [&reports](qint64 done, qint64 total) {
                 reports.emplace_back(done, total);
                 return true;
@@ -114,7 +114,7 @@ TEST_F(ListExportTest, ACancelledOrFailedExportLeavesNoFileBehind)
     // Cancelled at the start and after the last row: the earlier file stays as it was.
     for (const qint64 stopAt : {qint64(0), qint64(3)}) {
         const Engine::ExportResult result =
-            Engine::ExportList(m_model, {target, QString(), Engine::OutputFormat::Csv, false},
+            Engine::ExportList(m_model, {target, QString(), Engine::OutputFormat::Csv, false, {}},
                                [stopAt](qint64 done, qint64) { return done < stopAt; });
         EXPECT_EQ(result.status, Status::Cancelled);
         EXPECT_EQ(read(target), "earlier export\n");
@@ -133,8 +133,8 @@ TEST_F(ListExportTest, ACancelledOrFailedExportLeavesNoFileBehind)
     };
     for (const auto &f : failures) {
         SCOPED_TRACE(f.target.toStdString());
-        const Engine::ExportResult result =
-            Engine::ExportList(m_model, {f.target, QString(), Engine::OutputFormat::Tsv, false});
+        const Engine::ExportResult result = Engine::ExportList(
+            m_model, {f.target, QString(), Engine::OutputFormat::Tsv, false, {}});
         EXPECT_EQ(result.status, Status::Failed);
         EXPECT_TRUE(result.message.startsWith(QStringLiteral("Cannot write ") + f.target + u':'))
             << result.message.toStdString();
@@ -158,7 +158,7 @@ TEST_F(ListExportTest, NeverWritesOverTheOpenTableFile)
          {table, path(QStringLiteral("sub/../ships.tbl")), path(QStringLiteral("link.tbl"))}) {
         SCOPED_TRACE(target.toStdString());
         const Engine::ExportResult result =
-            Engine::ExportList(m_model, {target, table, Engine::OutputFormat::Csv, false});
+            Engine::ExportList(m_model, {target, table, Engine::OutputFormat::Csv, false, {}});
         EXPECT_EQ(result.status, Status::Failed);
         EXPECT_TRUE(result.message.contains(QStringLiteral("open table file")))
             << result.message.toStdString();
