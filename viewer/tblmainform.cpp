@@ -10,6 +10,8 @@
 #include "vexa32/platform/host.h"
 #include "vexa32/trystep.h"
 #include "viewer/compare/comparemode.h"
+#include "engine/loadertexts.h"
+#include "engine/tablefile.h"
 #include "engine/tableloader.h"
 #include "engine/tablemodel.h"
 #include "viewer/find/findcontroller.h"

@@ -1,7 +1,7 @@
 // TBLMainForm: the window operations that the table loader drives (TableWindow).
 
 #include "engine/rawtext.h"
-#include "engine/tableloader.h"
+#include "engine/loadertexts.h"
 #include "engine/tablemodel.h"
 #include "viewer/longwork.h"
 #include "viewer/mainformcontrols.h"
