@@ -3,6 +3,10 @@
 
 #include "viewer/tblmainform.h"
 
+#include "engine/loadertexts.h"
+#include "engine/tablefile.h"
+#include "engine/tableloader.h"
+#include "engine/tablemodel.h"
 #include "vexa32/gui/errordialog.h"
 #include "vexa32/gui/screen.h"
 #include "vexa32/gui/windowposition.h"
@@ -10,10 +14,7 @@
 #include "vexa32/platform/host.h"
 #include "vexa32/trystep.h"
 #include "viewer/compare/comparemode.h"
-#include "engine/loadertexts.h"
-#include "engine/tablefile.h"
-#include "engine/tableloader.h"
-#include "engine/tablemodel.h"
+#include "viewer/export/sectionexport.h"
 #include "viewer/find/findcontroller.h"
 #include "viewer/focusrules.h"
 #include "viewer/longwork.h"
@@ -24,7 +25,6 @@
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/recentfilesmenu.h"
 #include "viewer/reload/reloadcontroller.h"
-#include "viewer/export/sectionexport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -70,7 +70,8 @@ TBLMainForm::TBLMainForm(QWidget *parent)
     MainFormControls &ui = *m_ui;
     m_compare = std::make_unique<CompareMode>(CompareMode::Parts{
         this, ui.TabStrip1, ui.ListView1, m_model, ui.MenuFile, ui.MenuFileCompare,
-        ui.MenuFileLeaveCompare, ui.MenuViewOnlyDifferences, ui.Toolbar1});
+        ui.MenuFileLeaveCompare, ui.MenuViewOnlyDifferences, ui.Toolbar1,
+        [this](const QString &caption) { LoadFileOrReport(m_currentFile, caption); }});
     m_export = std::make_unique<SectionExport>(SectionExport::Parts{
         this, ui.ListView1, m_model, ui.MenuFile, ui.MenuFileExport,
         [this] { return shownSection(); }, [this] { return m_compare->active(); }});

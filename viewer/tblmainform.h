@@ -120,6 +120,7 @@ public:
     void setCaption(const QString &caption) override;
     void setBusyPointer(bool busy) override;
     void repaintWindow() override;
+    QString currentFile() const override { return m_currentFile; }
     void setCurrentFile(const QString &fname) override;
     void runLayout() override;
     void itemClick(int displayRow) override;
