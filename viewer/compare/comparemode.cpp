@@ -9,6 +9,7 @@
 #include "vexa32/gui/errordialog.h"
 #include "vexa32/platform/host.h"
 #include "viewer/compare/comparemarks.h"
+#include "viewer/tabs/tabstrip.h"
 #include "viewer/widgets/tablefiledialog.h"
 
 #include <QAction>
@@ -26,13 +27,6 @@
 using namespace Engine;
 
 namespace {
-
-QString TabLabel(const QString &caption)
-{
-    QString label = caption;
-    label.replace(u'&', QLatin1String("&&"));
-    return label;
-}
 
 std::optional<QString> AskCompareFileName(QWidget *parent, const QString &initialDir)
 {
