@@ -7,6 +7,7 @@
 // first of them needs it). Counters report records per second.
 
 #include "engine/headlesswindow.h"
+#include "engine/loadertexts.h"
 #include "engine/rawsearch.h"
 #include "engine/rawtext.h"
 #include "engine/tablecheck.h"

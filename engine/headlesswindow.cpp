@@ -1,5 +1,6 @@
 #include "engine/headlesswindow.h"
 
+#include "engine/loadertexts.h"
 #include "engine/tableloader.h"
 
 namespace Engine {

@@ -52,7 +52,7 @@ public:
     bool busyPointer() const { return m_busy; }
     void repaintWindow() override {}
     void setCurrentFile(const QString &fname) override { m_currentFile = fname; }
-    const QString &currentFile() const { return m_currentFile; }
+    QString currentFile() const override { return m_currentFile; }
     void runLayout() override {}
     // ListView1_ItemClick: panel 2 shows the row's record name.
     void itemClick(int displayRow) override;

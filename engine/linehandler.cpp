@@ -1,8 +1,8 @@
 #include "engine/linehandler.h"
 
 #include "engine/celltext.h"
+#include "engine/loadertexts.h"
 #include "engine/numeric.h"
-#include "engine/tableloader.h"
 #include "engine/tabletext.h"
 
 #include <algorithm>

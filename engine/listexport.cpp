@@ -1,6 +1,7 @@
 #include "engine/listexport.h"
 
 #include "engine/tablemodel.h"
+#include "engine/utf8output.h"
 
 #include <QDir>
 #include <QFileInfo>

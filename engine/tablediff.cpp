@@ -1,7 +1,7 @@
 #include "engine/tablediff.h"
 
+#include "engine/loadertexts.h"
 #include "engine/tablefile.h"
-#include "engine/tableloader.h"
 #include "engine/tableparser.h"
 
 #include <QHash>

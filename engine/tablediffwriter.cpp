@@ -1,7 +1,7 @@
 #include "engine/tablediffwriter.h"
 
 #include "engine/tablediff.h"
-#include "engine/tablewriter.h"
+#include "engine/utf8output.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Writing a table comparison (tablediff.h) as text or as JSON through a Utf8Output
-// (tablewriter.h).
+// (utf8output.h).
 //
 // Text: for each section with a difference, a line "@@ CAPTION" (the caption as its tab
 // shows it), then "- NAME" for each record only the old file has, "~ NAME: FIELD: OLD ->

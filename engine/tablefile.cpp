@@ -1,11 +1,20 @@
 #include "engine/tablefile.h"
 
-#include "engine/tableloader.h"
-
 #include <QFileInfo>
 #include <algorithm>
 
 namespace Engine {
+
+LoadError::LoadError(const QString &fileName, const QString &reason)
+    : std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(fileName, reason).toStdString()),
+      m_fileName(fileName), m_reason(reason)
+{
+}
+
+QString LoadError::message() const
+{
+    return QStringLiteral("Cannot read %1: %2").arg(m_fileName, m_reason);
+}
 
 std::unique_ptr<QFile> OpenTableFile(const QString &fname)
 {

@@ -1,5 +1,6 @@
 #include "engine/tableloader.h"
 
+#include "engine/loadertexts.h"
 #include "engine/tablefile.h"
 #include "engine/tablemodel.h"
 #include "engine/tableparser.h"
@@ -9,22 +10,6 @@
 #include <stdexcept>
 
 namespace Engine {
-
-LoadError::LoadError(const QString &fileName, const QString &reason)
-    : std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(fileName, reason).toStdString()),
-      m_fileName(fileName), m_reason(reason)
-{
-}
-
-QString LoadError::message() const
-{
-    return QStringLiteral("Cannot read %1: %2").arg(m_fileName, m_reason);
-}
-
-QString FileCaption(const QString &fname)
-{
-    return WindowCaption + QStringLiteral(" - [") + fname + QStringLiteral("]");
-}
 
 namespace {
 

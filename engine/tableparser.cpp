@@ -1,11 +1,11 @@
 #include "engine/tableparser.h"
 
 #include "engine/linehandler.h"
+#include "engine/loadertexts.h"
 #include "engine/piecereading.h"
 #include "engine/podbuffer.h"
 #include "engine/sectionshandler.h"
 #include "engine/tablefile.h"
-#include "engine/tableloader.h"
 #include "engine/tabletext.h"
 
 #include <algorithm>

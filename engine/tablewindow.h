@@ -1,6 +1,7 @@
 #pragma once
-// The window operations the table loader drives. TBLMainForm implements them with
-// widgets; HeadlessTableWindow (headlesswindow.h) records them for tbldump and the tests.
+// The window operations the table loader drives, and through which the window's parts
+// (comparing, exporting) reach the window. TBLMainForm implements them with widgets;
+// HeadlessTableWindow (headlesswindow.h) records them for tbldump and the tests.
 // The list itself is a TableListModel that the window owns and shows in ListView1.
 
 #include <QString>
@@ -45,6 +46,8 @@ public:
     virtual void setCaption(const QString &caption) = 0;
     virtual void setBusyPointer(bool busy) = 0;
     virtual void repaintWindow() = 0;
+    // The file on show, as LoadFile was given it ("" while none is).
+    virtual QString currentFile() const = 0;
     virtual void setCurrentFile(const QString &fname) = 0;
     virtual void runLayout() = 0;               // Form_Resize
     virtual void itemClick(int displayRow) = 0; // ListView1_ItemClick

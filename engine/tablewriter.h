@@ -2,10 +2,8 @@
 // Writing what the viewer shows as text: a listing as TSV, CSV or JSON, a list of texts
 // (the tab captions) and a file's raw text, all as UTF-8.
 //
-// Utf8Output (utf8output.cpp) buffers the bytes in blocks of 1 MiB and hands each full
-// block to its sink (a function it owns a copy of); the buffer is owned by the Utf8Output.
-// The writers only read the listing, model or raw text they are given, and write rows in
-// display order.
+// The writers write through a Utf8Output (utf8output.h). They only read the listing,
+// model or raw text they are given, and write rows in display order.
 //
 // Formats:
 // - TSV: a line of column titles, then one line per row, cells separated by tabs, lines
@@ -18,19 +16,12 @@
 // written one per line, or as a JSON array.
 // Lone UTF-16 surrogates are written as U+FFFD.
 //
-// Failure: when the sink returns false, the Utf8Output stops writing (later output is
-// dropped) and ok() stays false from then on; nothing throws apart from std::bad_alloc.
-// Call flush() before judging ok(): the last block is handed over only then (or on
-// destruction).
+// Failure: that of the Utf8Output (see there); nothing throws apart from std::bad_alloc.
 
-#include <QByteArray>
+#include "engine/utf8output.h"
+
 #include <QByteArrayView>
 #include <QStringList>
-#include <QStringView>
-#include <cstddef>
-#include <cstdio>
-#include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,68 +32,6 @@ class Listing;
 class RawText;
 class TableListModel;
 struct TableProblem;
-
-class Utf8Output
-{
-public:
-    // Takes size bytes at data; returns false when they could not all be written.
-    using Sink = std::function<bool(const char *data, std::size_t size)>;
-
-    explicit Utf8Output(Sink sink);
-    ~Utf8Output();
-    Utf8Output(const Utf8Output &) = delete;
-    Utf8Output &operator=(const Utf8Output &) = delete;
-
-    // Hands the buffered bytes to the sink; returns ok().
-    bool flush();
-    // False once the sink has failed.
-    bool ok() const { return m_ok; }
-
-    // ASCII or UTF-8 bytes as they are.
-    void bytes(const char *text);
-    // size bytes at data as they are; a large block goes to the sink without a copy.
-    void bytes(const char *data, std::size_t size);
-    void byte(char c) { *room(1) = c, ++m_used; }
-    // n blanks.
-    void blanks(std::size_t n)
-    {
-        std::memset(room(n), ' ', n);
-        m_used += n;
-    }
-    // The text as UTF-8; with escape set, backslash, tab, CR and LF as \\, \t, \r, \n.
-    void text(QStringView text, bool escape = false);
-    // A JSON string literal: quotes, backslash and control characters escaped.
-    void jsonString(QStringView value);
-    // One CSV field, quoted when it holds a comma, a quote, CR or LF.
-    void csvField(QStringView field);
-    // The same three for text kept as the listing keeps it (UTF-8 whose lone surrogates
-    // have their three-byte form, see celltext.h): copied as it is, apart from escapes
-    // and lone surrogates.
-    void utf8Text(QByteArrayView text, bool escape = false);
-    void jsonUtf8(QByteArrayView value);
-    void csvUtf8(QByteArrayView field);
-
-private:
-    static constexpr std::size_t BlockSize = std::size_t(1) << 20;
-
-    // Space for n more bytes at the end of the buffer.
-    char *room(std::size_t n)
-    {
-        if (m_used + n > m_buffer.size())
-            makeRoom(n);
-        return m_buffer.data() + m_used;
-    }
-    void makeRoom(std::size_t n);
-
-    Sink m_sink;
-    std::vector<char> m_buffer;
-    std::size_t m_used = 0;
-    bool m_ok = true;
-};
-
-// An output to a byte array or to a C stream, for the common cases.
-Utf8Output::Sink SinkTo(QByteArray &bytes);
-Utf8Output::Sink SinkTo(std::FILE *stream);
 
 enum class OutputFormat
 {

@@ -1,4 +1,4 @@
-#include "engine/tablewriter.h"
+#include "engine/utf8output.h"
 
 #include <QChar>
 #include <algorithm>

@@ -5,11 +5,12 @@
 // Input layout: byte 0 picks the section (one of the tabs, or the empty section before
 // the first header), byte 1 picks the sort column, the rest is the file.
 
-#include "fuzz/fuzztemp.h"
 #include "engine/headlesswindow.h"
+#include "engine/loadertexts.h"
 #include "engine/rawtext.h"
 #include "engine/tablecheck.h"
 #include "engine/tableloader.h"
+#include "fuzz/fuzztemp.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,5 +1,6 @@
 #include "startup/tblmain.h"
 
+#include "engine/loadertexts.h"
 #include "startup/associate.h"
 #include "startup/splash.h"
 #include "startup/vexainit.h"
@@ -8,7 +9,6 @@
 #include "vexa32/paths.h"
 #include "vexa32/settings.h"
 #include "vexa32/strings.h"
-#include "engine/tableloader.h"
 #include "viewer/tblmainform.h"
 
 namespace Startup {

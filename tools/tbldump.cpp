@@ -12,14 +12,17 @@
 // found; with --diff: the files differ.
 
 #include "engine/headlesswindow.h"
+#include "engine/loadertexts.h"
 #include "engine/rawtext.h"
 #include "engine/rowcondition.h"
 #include "engine/sortorder.h"
 #include "engine/tablecheck.h"
 #include "engine/tablediff.h"
 #include "engine/tablediffwriter.h"
+#include "engine/tablefile.h"
 #include "engine/tableloader.h"
 #include "engine/tablewriter.h"
+#include "engine/utf8output.h"
 
 #include <QCommandLineParser>
 #include <QString>

@@ -3,6 +3,8 @@
 
 #include "viewer/tblmainform.h"
 
+#include "engine/loadertexts.h"
+#include "engine/tablefile.h"
 #include "engine/tableloader.h"
 #include "engine/tablemodel.h"
 #include "vexa32/gui/errordialog.h"
@@ -70,7 +72,8 @@ TBLMainForm::TBLMainForm(QWidget *parent)
     MainFormControls &ui = *m_ui;
     m_compare = std::make_unique<CompareMode>(CompareMode::Parts{
         this, ui.TabStrip1, ui.ListView1, m_model, ui.MenuFile, ui.MenuFileCompare,
-        ui.MenuFileLeaveCompare, ui.MenuViewOnlyDifferences, ui.Toolbar1});
+        ui.MenuFileLeaveCompare, ui.MenuViewOnlyDifferences, ui.Toolbar1,
+        [this](const QString &caption) { LoadFileOrReport(m_currentFile, caption); }});
     m_export = std::make_unique<SectionExport>(SectionExport::Parts{
         this, ui.ListView1, m_model, ui.MenuFile, ui.MenuFileExport,
         [this] { return shownSection(); }, [this] { return m_compare->active(); }});

@@ -21,7 +21,7 @@
 // for its end, except closing: a close request meanwhile saves what closing saves and
 // abandons the work, and LoadFile then throws LongWork::Abandoned.
 //
-// Errors: LoadFile passes a failed load on as LoadError (tableloader.h). LoadFileOrReport
+// Errors: LoadFile passes a failed load on as LoadError (tablefile.h). LoadFileOrReport
 // catches it and tells the user with the error dialog; tab clicks load that way, so a
 // file deleted or locked since it was opened never ends the program. The open command
 // swallows every failure and ends with the status "Ready".
@@ -124,6 +124,7 @@ public:
     void setCaption(const QString &caption) override;
     void setBusyPointer(bool busy) override;
     void repaintWindow() override;
+    QString currentFile() const override { return m_currentFile; }
     void setCurrentFile(const QString &fname) override;
     void runLayout() override;
     void itemClick(int displayRow) override;

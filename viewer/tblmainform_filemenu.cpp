@@ -1,6 +1,7 @@
 // TBLMainForm: the File menu's commands and the other ways a file comes in: the open
 // command (menu, Ctrl+O and the toolbar), the recent files, dropped files, Options and Exit.
 
+#include "engine/loadertexts.h"
 #include "engine/tableloader.h"
 #include "vexa32/paths.h"
 #include "vexa32/platform/host.h"

@@ -1,13 +1,14 @@
 // TBLMainForm: the window operations that the table loader drives (TableWindow).
 
+#include "engine/loadertexts.h"
 #include "engine/rawtext.h"
-#include "engine/tableloader.h"
 #include "engine/tablemodel.h"
 #include "viewer/longwork.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformmenus.h"
 #include "viewer/mainformtexts.h"
 #include "viewer/rawtext/rawtextview.h"
+#include "viewer/tabs/tabstrip.h"
 #include "viewer/tblmainform.h"
 
 #include <QApplication>
@@ -25,14 +26,6 @@
 using namespace Engine;
 
 namespace {
-
-// Tab captions are section names, shown as they are: "&" is no mnemonic here.
-QString TabLabel(const QString &caption)
-{
-    QString label = caption;
-    label.replace(u'&', QLatin1String("&&"));
-    return label;
-}
 
 // Files from this size on are read for the raw text on another thread.
 constexpr qint64 RawTextInBackground = qint64(8) << 20;

@@ -1,8 +1,8 @@
 // RawText: line splitting, encoding detection and failures of the raw view's text.
 
-#include "tests/engine/qstring_printer.h"
 #include "engine/rawtext.h"
-#include "engine/tableloader.h"
+#include "engine/tablefile.h"
+#include "tests/engine/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>

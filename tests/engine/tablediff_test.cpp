@@ -1,9 +1,9 @@
 // Comparing two table files: record matching and the order of the differences, values
 // compared before formatting, which sections are compared, and files that cannot be read.
 
-#include "tests/engine/qstring_printer.h"
 #include "engine/tablediff.h"
-#include "engine/tableloader.h"
+#include "engine/tablefile.h"
+#include "tests/engine/qstring_printer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

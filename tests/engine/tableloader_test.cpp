@@ -1,9 +1,10 @@
 // LoadFile against a headless window: the window's end state in each mode, the "##"
 // section in the open mode, large files read in pieces, and failures that change nothing.
 
-#include "tests/engine/qstring_printer.h"
 #include "engine/headlesswindow.h"
+#include "engine/tablefile.h"
 #include "engine/tableloader.h"
+#include "tests/engine/qstring_printer.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,6 +2,8 @@
 // it, or a LoadError that leaves the window as it was. Nothing may crash.
 
 #include "engine/headlesswindow.h"
+#include "engine/loadertexts.h"
+#include "engine/tablefile.h"
 #include "engine/tableloader.h"
 
 #include <QDir>

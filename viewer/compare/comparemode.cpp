@@ -1,14 +1,16 @@
 #include "viewer/compare/comparemode.h"
 
+#include "engine/comparelisting.h"
+#include "engine/loadertexts.h"
+#include "engine/tablediff.h"
+#include "engine/tablefile.h"
+#include "engine/tablemodel.h"
+#include "engine/tablewindow.h"
 #include "vexa32/gui/errordialog.h"
 #include "vexa32/platform/host.h"
 #include "viewer/compare/comparemarks.h"
-#include "engine/comparelisting.h"
-#include "engine/tablediff.h"
-#include "engine/tableloader.h"
-#include "engine/tablemodel.h"
+#include "viewer/tabs/tabstrip.h"
 #include "viewer/widgets/tablefiledialog.h"
-#include "viewer/tblmainform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,13 +27,6 @@
 using namespace Engine;
 
 namespace {
-
-QString TabLabel(const QString &caption)
-{
-    QString label = caption;
-    label.replace(u'&', QLatin1String("&&"));
-    return label;
-}
 
 std::optional<QString> AskCompareFileName(QWidget *parent, const QString &initialDir)
 {
@@ -93,7 +88,7 @@ QString CompareMode::otherName() const
 
 void CompareMode::updateItems()
 {
-    const bool loaded = !m_parts.window->CurrentFile().isEmpty();
+    const bool loaded = !m_parts.window->currentFile().isEmpty();
     const bool on = active();
     m_compareItem->setEnabled(loaded);
     m_leaveItem->setVisible(on);
@@ -111,14 +106,14 @@ void CompareMode::updateItems()
 
 void CompareMode::MenuFileCompare_Click()
 {
-    const QString current = m_parts.window->CurrentFile();
+    const QString current = m_parts.window->currentFile();
     if (current.isEmpty()) {
         return;
     }
     const std::optional<QString> host = Vexa32::Platform::HostPath(current);
     const QString initialDir = host ? QFileInfo(*host).absolutePath() : QString();
     const std::optional<QString> chosen =
-        m_dialog ? m_dialog(initialDir) : AskCompareFileName(m_parts.window, initialDir);
+        m_dialog ? m_dialog(initialDir) : AskCompareFileName(m_parts.list->window(), initialDir);
     if (chosen && !chosen->isEmpty()) {
         start(*chosen);
     }
@@ -126,7 +121,7 @@ void CompareMode::MenuFileCompare_Click()
 
 bool CompareMode::start(const QString &other)
 {
-    const QString current = m_parts.window->CurrentFile();
+    const QString current = m_parts.window->currentFile();
     if (current.isEmpty()) {
         return false;
     }
@@ -220,7 +215,7 @@ bool CompareMode::showSection(const QString &caption)
 {
     try {
         const TableComparison comparison =
-            CompareFiles(m_other, m_parts.window->CurrentFile(), caption);
+            CompareFiles(m_other, m_parts.window->currentFile(), caption);
         const SectionDiff *diff = comparison.section(caption);
         if (diff == nullptr) {
             return true;
@@ -238,7 +233,7 @@ bool CompareMode::showSection(const QString &caption)
 
 void CompareMode::showSummary(const QString &caption, int added, int changed, int removed)
 {
-    m_parts.window->setCaption(FileCaption(m_parts.window->CurrentFile()) +
+    m_parts.window->setCaption(FileCaption(m_parts.window->currentFile()) +
                                QStringLiteral(" compared with [%1]").arg(m_other));
     m_summary->setToolTip(QStringLiteral("The open file compared with %1; + added, ~ changed, "
                                          "- removed since that file")
@@ -329,9 +324,8 @@ void CompareMode::end(bool reload)
         tabs->removeTab(tabs->count() - 1);
     }
     if (current < own && current > 0) {
-        m_parts.window->LoadFileOrReport(m_parts.window->CurrentFile(),
-                                         tabs->tabData(current).toString());
+        m_parts.loadSection(tabs->tabData(current).toString());
     } else if (current <= 0) {
-        m_parts.window->setCaption(FileCaption(m_parts.window->CurrentFile()));
+        m_parts.window->setCaption(FileCaption(m_parts.window->currentFile()));
     }
 }

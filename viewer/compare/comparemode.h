@@ -10,9 +10,10 @@
 // Every section shown reads both files again, as the ordinary listing reads the open one.
 // A file that cannot be read is reported with the error dialog and ends the mode.
 //
-// The controller points at the window's widgets, which the window owns; it owns the toolbar
-// items it adds; the menu items are the window's. The window calls loaded() after every
-// successful load.
+// The controller reaches the window through its TableWindow interface (the open file, the
+// caption, adding tabs) and the loadSection callback, and points at the window's widgets,
+// which the window owns; it owns the toolbar items it adds; the menu items are the
+// window's. The window calls loaded() after every successful load.
 
 #include <QObject>
 #include <QString>
@@ -27,11 +28,11 @@ class QMenu;
 class QTabBar;
 class QTableView;
 class QToolBar;
-class TBLMainForm;
 namespace Engine {
 struct SectionDiff;
 struct TableComparison;
 class TableListModel;
+class TableWindow;
 } // namespace Engine
 
 class CompareMode : public QObject
@@ -40,8 +41,8 @@ class CompareMode : public QObject
 public:
     struct Parts
     {
-        TBLMainForm *window = nullptr;
-        QTabBar *tabs = nullptr;
+        Engine::TableWindow *window = nullptr;
+        QTabBar *tabs = nullptr; // the window's tab strip, whose tab data are the captions
         QTableView *list = nullptr;
         Engine::TableListModel *model = nullptr;
         QMenu *fileMenu = nullptr; // its items are brought up to date when it opens
@@ -49,6 +50,8 @@ public:
         QAction *leaveItem = nullptr;
         QAction *onlyDifferencesItem = nullptr; // checkable
         QToolBar *toolbar = nullptr;
+        // Lists the open file's section caption afresh, reporting a failure to read it.
+        std::function<void(const QString &caption)> loadSection;
     };
     explicit CompareMode(const Parts &parts);
     ~CompareMode() override;

@@ -2,10 +2,10 @@
 
 #include "engine/listexport.h"
 #include "engine/tablemodel.h"
+#include "engine/tablewindow.h"
 #include "vexa32/gui/errordialog.h"
 #include "vexa32/platform/host.h"
 #include "viewer/arrange/arrangecontroller.h"
-#include "viewer/tblmainform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,13 +51,13 @@ void SectionExport::setDialog(Dialog dialog)
 
 bool SectionExport::available() const
 {
-    return !m_parts.window->CurrentFile().isEmpty() && !m_parts.list->isHidden() &&
+    return !m_parts.window->currentFile().isEmpty() && !m_parts.list->isHidden() &&
            !(m_parts.comparing && m_parts.comparing());
 }
 
 ExportDialog::Choice SectionExport::suggestion() const
 {
-    const QString current = m_parts.window->CurrentFile();
+    const QString current = m_parts.window->currentFile();
     const std::optional<QString> host = Vexa32::Platform::HostPath(current);
     const QFileInfo table(host.value_or(current));
     const QString folder = m_folder.isEmpty() ? table.absolutePath() : m_folder;
@@ -80,7 +80,7 @@ void SectionExport::MenuFileExport_Click()
     if (m_dialog) {
         choice = m_dialog(suggestion());
     } else {
-        ExportDialog dialog(suggestion(), m_parts.window);
+        ExportDialog dialog(suggestion(), m_parts.list->window());
         if (dialog.exec() == QDialog::Accepted) {
             choice = dialog.choice();
         }
@@ -93,7 +93,7 @@ void SectionExport::MenuFileExport_Click()
     m_folder = QFileInfo(choice->target).absolutePath();
 
     QProgressDialog progress(QStringLiteral("Writing %1...").arg(choice->target),
-                             QStringLiteral("Cancel"), 0, 100, m_parts.window);
+                             QStringLiteral("Cancel"), 0, 100, m_parts.list->window());
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowTitle(QStringLiteral("Export section"));
     progress.setWindowModality(Qt::WindowModal);
@@ -104,8 +104,8 @@ void SectionExport::MenuFileExport_Click()
 
     ExportRequest request;
     request.target = choice->target;
-    request.openTableFile = Vexa32::Platform::HostPath(m_parts.window->CurrentFile())
-                                .value_or(m_parts.window->CurrentFile());
+    request.openTableFile = Vexa32::Platform::HostPath(m_parts.window->currentFile())
+                                .value_or(m_parts.window->currentFile());
     request.format = choice->format;
     request.unpadded = choice->unpadded;
     // The columns as the list shows them: hidden ones left out, moved ones where they are.

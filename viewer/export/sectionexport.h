@@ -6,7 +6,8 @@
 // is there only while a section's records are on show, and not while comparing (the
 // comparison's marks are no part of the listing).
 //
-// Points at the window, its list and its menu item. The dialog is replaceable.
+// Reaches the window through its TableWindow interface (the open file, the status bar) and
+// points at its list and its menu item. The dialog is replaceable.
 
 #include "viewer/export/exportdialog.h"
 
@@ -19,8 +20,8 @@ class QMenu;
 class QTableView;
 namespace Engine {
 class TableListModel;
+class TableWindow;
 } // namespace Engine
-class TBLMainForm;
 
 class SectionExport : public QObject
 {
@@ -28,7 +29,7 @@ class SectionExport : public QObject
 public:
     struct Parts
     {
-        TBLMainForm *window = nullptr;
+        Engine::TableWindow *window = nullptr;
         QTableView *list = nullptr;
         Engine::TableListModel *model = nullptr;
         QMenu *fileMenu = nullptr; // the item is enabled or not when it opens

@@ -1,7 +1,7 @@
 #include "viewer/reload/reloadcontroller.h"
 
 #include "engine/celltext.h"
-#include "engine/tableloader.h"
+#include "engine/loadertexts.h"
 #include "engine/tablemodel.h"
 #include "viewer/rawtext/rawtextview.h"
 

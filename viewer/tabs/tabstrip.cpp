@@ -7,6 +7,13 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 
+QString TabLabel(const QString &caption)
+{
+    QString label = caption;
+    label.replace(u'&', QLatin1String("&&"));
+    return label;
+}
+
 TabStrip::TabStrip(QWidget *parent) : QTabBar(parent)
 {
     setDrawBase(false);

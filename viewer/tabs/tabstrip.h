@@ -3,7 +3,12 @@
 // over its whole height, and a solid frame around the current tab while it has the focus.
 // The panes of the window lie on top of that pane; the strip owns nothing but its tabs.
 
+#include <QString>
 #include <QTabBar>
+
+// The text a tab shows for a section caption. Captions are section names, shown as they
+// are: "&" is no mnemonic here, so it is doubled.
+QString TabLabel(const QString &caption);
 
 class TabStrip : public QTabBar
 {
