@@ -123,7 +123,7 @@ void ArrangeController::applyConditions()
     const QString caption = m_hooks.shownSection ? m_hooks.shownSection() : QString();
     const auto found = m_sections.find(caption);
     std::vector<RowCondition> conditions;
-    if (found != m_sections.end() && !m_list->isHidden())
+    if (found != m_sections.end())
         conditions = found->second.conditions;
     m_model->setConditions(conditions);
     const bool wasShown = !m_bar->isHidden();
