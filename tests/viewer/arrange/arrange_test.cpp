@@ -113,9 +113,7 @@ private Q_SLOTS:
         Q_EMIT header->sectionClicked(2); // by Hull: Corvette, Frigate, Battleship
         QCOMPARE(column(0), (QStringList{u"Corvette"_qs, u"Frigate"_qs, u"Battleship"_qs}));
         arrange.hideColumn(1); // Speed
-
         header->moveSection(header->visualIndex(3), 1); // Class before Hull
-
         QCOMPARE(arrange.shownColumns(), (std::vector<int>{0, 3, 2}));
         QCOMPARE(arrange.addConditions(QStringLiteral("Hull >= 1200")), QString());
         QCOMPARE(column(0), (QStringList{u"Frigate"_qs, u"Battleship"_qs}));
