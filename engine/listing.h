@@ -98,6 +98,17 @@ public:
         }
         return CellText::Formatted(stored, store.format, scratch);
     }
+    // The cell as stored: the value as read, without what the formatting pass adds when it
+    // shows the cell (blanks, decimals, cutting to 12 characters). A column changed after a
+    // formatting pass keeps its earlier cells as they were shown (see settle()). A view into
+    // the listing, valid until it changes; empty outside the listing.
+    QByteArrayView storedBytes(int row, int column) const
+    {
+        if (row < 0 || row >= m_rows || column < 0 ||
+            static_cast<std::size_t>(column) >= m_stores.size())
+            return {};
+        return storedCell(m_stores[static_cast<std::size_t>(column)], row);
+    }
     // Whether a cell of the column holds a byte of 0x80 or more (else all are ASCII).
     bool hasNonAscii(int column) const
     {
