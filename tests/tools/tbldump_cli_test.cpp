@@ -46,6 +46,9 @@ TEST(TbldumpCli, ExitStatusAndMessages)
     other.write("#Items\r\n$Name: Rope\r\n");
     other.close();
     const QString diff = QStringLiteral("--diff");
+    const QString stats = QStringLiteral("--stats");
+    const QString freq = QStringLiteral("--freq");
+    const QString items = QStringLiteral("Items");
 
     struct Case
     {
@@ -86,6 +89,22 @@ TEST(TbldumpCli, ExitStatusAndMessages)
         {{diff, QStringLiteral("--csv"), table, changed}, 2, "--csv"},
         {{diff, QStringLiteral("--sort"), QStringLiteral("2"), table, changed}, 2, "--sort"},
         {{diff, QStringLiteral("--check"), table, changed}, 2, "exclude"},
+        {{stats, table, items}, 0, nullptr},
+        {{stats, QStringLiteral("--json"), missing, items}, 1, "No such file"},
+        {{stats, table}, 2, "a table file and a caption"},
+        {{stats, table, items, QStringLiteral("more")}, 2, "too many"},
+        {{stats, QStringLiteral("--csv"), table, items}, 2, "--csv"},
+        {{stats, QStringLiteral("--sort"), QStringLiteral("1"), table, items}, 2, "--sort"},
+        {{stats, QStringLiteral("--check"), table, items}, 2, "exclude"},
+        {{stats, QStringLiteral("--freq"), QStringLiteral("1"), table, items}, 2, "exclude"},
+        {{freq, QStringLiteral("1"), QStringLiteral("--sort"), QStringLiteral("1"), table, items},
+         0,
+         nullptr},
+        {{freq, QStringLiteral("0"), table, items}, 2, "--freq needs a column number"},
+        {{freq, QStringLiteral("x"), table, items}, 2, "--freq needs a column number"},
+        {{freq, QStringLiteral("2"), table, items}, 2, "--freq 2: the list's last column is 1"},
+        {{freq, QStringLiteral("1"), QStringLiteral("--diff"), table, items}, 2, "exclude"},
+        {{table, freq}, 2, "missing value after '--freq'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
