@@ -47,9 +47,9 @@ UInt128 wide10(int n)
 // A number held as (negative ? -1 : 1) x c x 10^e with c < 10^18.
 struct Small
 {
-    bool negative = false;
     quint64 c = 0;
-    qint64 e = 0;
+    qint32 e = 0;
+    bool negative = false;
 };
 
 // A key per number whose order as an unsigned integer is the numbers' order: a class
@@ -79,7 +79,7 @@ Decimal decimalOfKey(Key key)
         position = KeyExponentMask - position;
         digits = Pow18 - 1 - digits;
     }
-    Small n{kind == 0, digits, qint64(position) - KeyExponentOffset - 17};
+    Small n{digits, qint32(qint64(position) - KeyExponentOffset - 17), kind == 0};
     while (n.c % 10 == 0) {
         n.c /= 10;
         ++n.e;
@@ -136,21 +136,21 @@ Read readNumber(QByteArrayView text, const NumberParts &parts, Small &n, Decimal
             qint64 exponent = 0;
             for (qsizetype i = parts.exponentBegin; i < parts.exponentEnd; ++i)
                 exponent = std::min<qint64>(exponent * 10 + (p[i] - '0'), 4 * DecimalRange);
-            n.negative = parts.negative && c != 0;
-            n.c = c;
-            n.e = (parts.exponentNegative ? -exponent : exponent) - fraction;
-            if (c == 0) {
-                n.e = 0;
+            n = Small();
+            if (c == 0)
                 return Read::Small;
-            }
-            if (n.e < -DecimalRange) {
-                while (n.c % 10 == 0) {
-                    n.c /= 10;
-                    ++n.e;
+            qint64 e = (parts.exponentNegative ? -exponent : exponent) - fraction;
+            if (e < -DecimalRange) {
+                while (c % 10 == 0) {
+                    c /= 10;
+                    ++e;
                 }
             }
-            if (n.e < -DecimalRange || n.e + digitCount(n.c) - 1 > DecimalRange)
+            if (e < -DecimalRange || e + digitCount(c) - 1 > DecimalRange)
                 return Read::OutOfRange;
+            n.negative = parts.negative;
+            n.c = c;
+            n.e = qint32(e);
             return Read::Small;
         }
     }
@@ -160,7 +160,7 @@ Read readNumber(QByteArrayView text, const NumberParts &parts, Small &n, Decimal
         return Read::Long;
     n.negative = longValue.negative;
     n.c = longValue.isZero() ? 0 : std::stoull(longValue.digits);
-    n.e = longValue.exponent;
+    n.e = qint32(longValue.exponent);
     return Read::Small;
 }
 
@@ -213,28 +213,11 @@ std::optional<ColumnStats> countCells(const Listing &listing, int column, std::s
 std::optional<qint64> countDistinct(const Listing &listing, int column, std::span<const int> rows,
                                     const std::atomic<bool> *cancel)
 {
-    ValueCounter counter;
-    constexpr std::size_t Block = 64;
-    QByteArrayView values[Block];
-    quint64 hashes[Block];
-    for (std::size_t start = 0; start < rows.size(); start += Block) {
-        if (cancel && (start & 0xFFFF) == 0 && cancel->load(std::memory_order_relaxed))
-            return std::nullopt;
-        const std::size_t n = std::min(Block, rows.size() - start);
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const QByteArrayView cell = listing.storedBytes(rows[start + i], column);
-            if (cell.isEmpty())
-                continue;
-            values[kept] = cell;
-            hashes[kept] = ValueCounter::HashOf(cell);
-            counter.prefetch(hashes[kept]);
-            ++kept;
-        }
-        for (std::size_t i = 0; i < kept; ++i)
-            counter.add(values[i], hashes[i], 0);
-    }
-    return qint64(counter.entries().size());
+    const std::optional<std::vector<DistinctValue>> distinct =
+        DistinctValues(listing, column, rows, true, cancel);
+    if (!distinct)
+        return std::nullopt;
+    return qint64(distinct->size());
 }
 
 // The sample deviation of numbers held as Smalls only, when all of them and their sum fit 128-bit
@@ -246,8 +229,8 @@ std::optional<Decimal> smallDeviation(const std::vector<Small> &numbers)
     for (const Small &n : numbers) {
         if (n.c == 0)
             continue;
-        scale = std::max(scale, -n.e);
-        lead = std::max(lead, n.e + digitCount(n.c));
+        scale = std::max<qint64>(scale, -n.e);
+        lead = std::max<qint64>(lead, n.e + digitCount(n.c));
     }
     // Each number below 10^27 at the scale, n below 2^31: n x number and the sum stay
     // below 2^127.
@@ -305,8 +288,8 @@ NumericFigures figuresOf(Numbers &numbers, const Decimal &sum)
     const std::size_t n = numbers.small.size() + numbers.longValues.size();
     // The mean keeps three digits more than the sum has, so that a mean that ends soon
     // (such as one half of a sum of many digits) comes out exact.
-    figures.mean = Quotient(sum, quint64(n),
-                            std::max(StatsSignificantDigits, int(sum.digits.size()) + 3));
+    figures.mean =
+        Quotient(sum, quint64(n), std::max(StatsSignificantDigits, int(sum.digits.size()) + 3));
     if (numbers.longValues.empty()) {
         std::vector<Key> keys(numbers.small.size());
         for (std::size_t i = 0; i < keys.size(); ++i)

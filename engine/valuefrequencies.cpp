@@ -3,12 +3,15 @@
 #include "engine/exactdecimal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <numeric>
 
 namespace Engine {
 
-quint64 ValueCounter::HashOf(QByteArrayView value)
+namespace {
+
+quint64 hashOf(QByteArrayView value)
 {
     // Eight bytes at a time, each step mixed by a multiplication; cells are short.
     const char *p = value.data();
@@ -32,84 +35,142 @@ quint64 ValueCounter::HashOf(QByteArrayView value)
     return h ^ (h >> 32);
 }
 
-void ValueCounter::reserve(std::size_t values)
+bool sameBytes(QByteArrayView a, QByteArrayView b)
 {
-    std::size_t slots = 16;
-    while (slots < values * 2)
-        slots *= 2;
-    if (slots > m_slots.size())
-        grow(slots);
-    m_entries.reserve(values);
-}
-
-void ValueCounter::grow(std::size_t slotCount)
-{
-    std::vector<quint64> slots(slotCount, 0);
-    const std::size_t mask = slotCount - 1;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const quint64 hash = HashOf(m_entries[i].value);
-        std::size_t at = hash & mask;
-        while (slots[at] != 0)
-            at = (at + 1) & mask;
-        slots[at] = (hash & 0xFFFFFFFF00000000ull) | quint64(i + 1);
+    if (a.size() != b.size())
+        return false;
+    if (a.size() <= 8) {
+        quint64 x = 0;
+        quint64 y = 0;
+        std::memcpy(&x, a.data(), std::size_t(a.size()));
+        std::memcpy(&y, b.data(), std::size_t(b.size()));
+        return x == y;
     }
-    m_slots = std::move(slots);
+    return std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0;
 }
 
-void ValueCounter::add(QByteArrayView value, quint64 hash, int row)
+bool cancelled(const std::atomic<bool> *cancel)
 {
-    if ((m_entries.size() + 1) * 2 > m_slots.size())
-        grow(std::max<std::size_t>(16, m_slots.size() * 2));
-    const std::size_t mask = m_slots.size() - 1;
-    const quint64 tag = hash & 0xFFFFFFFF00000000ull;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const quint64 slot = m_slots[at];
-        if (slot == 0) {
-            m_slots[at] = tag | quint64(m_entries.size() + 1);
-            m_entries.push_back(Entry{value, row, 1});
-            return;
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+std::optional<std::vector<DistinctValue>> DistinctValues(const Listing &listing, int column,
+                                                         std::span<const int> rows, bool skipEmpty,
+                                                         const std::atomic<bool> *cancel)
+{
+    // A table for all values at once would not fit in the cache, and most of the time
+    // would go into fetching its slots. So the values are hashed in one pass, spread over
+    // partitions by the hash's top bits (keeping their order), and each partition is
+    // counted in a table of its own.
+    const std::size_t n = rows.size();
+    int bits = 0;
+    while (bits < 12 && (n >> bits) > 4096)
+        ++bits;
+    const std::size_t partitions = std::size_t(1) << bits;
+    constexpr quint64 Skipped = 0; // the hash of a skipped value; a real hash of 0 becomes 1
+    std::vector<quint64> hashes(n);
+    std::vector<std::size_t> start(partitions + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((i & 0xFFFF) == 0 && cancelled(cancel))
+            return std::nullopt;
+        const QByteArrayView value = listing.storedBytes(rows[i], column);
+        if (skipEmpty && value.isEmpty()) {
+            hashes[i] = Skipped;
+            continue;
         }
-        if ((slot & 0xFFFFFFFF00000000ull) == tag) {
-            Entry &entry = m_entries[std::size_t(slot & 0xFFFFFFFFu) - 1];
-            if (entry.value == value) {
-                ++entry.count;
-                return;
+        const quint64 h = std::max<quint64>(1, hashOf(value));
+        hashes[i] = h;
+        ++start[bits ? (h >> (64 - bits)) + 1 : 1];
+    }
+    for (std::size_t p = 0; p < partitions; ++p)
+        start[p + 1] += start[p];
+    // Per partition, in order: (low half of the hash << 32) | position in rows.
+    std::vector<quint64> items(start[partitions]);
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const quint64 h = hashes[i];
+            if (h == Skipped)
+                continue;
+            items[next[bits ? h >> (64 - bits) : 0]++] = (h << 32) | quint64(i);
+        }
+    }
+    hashes = {};
+
+    std::vector<DistinctValue> distinct;
+    struct Entry
+    {
+        quint32 hash;
+        qint32 first;
+        qint32 count;
+    };
+    std::vector<Entry> entries;
+    std::vector<quint32> slots; // entry index + 1; 0 when free
+    for (std::size_t p = 0; p < partitions; ++p) {
+        if (cancelled(cancel))
+            return std::nullopt;
+        const std::size_t size = start[p + 1] - start[p];
+        std::size_t slotCount = 16;
+        while (slotCount < size * 2)
+            slotCount *= 2;
+        const std::size_t mask = slotCount - 1;
+        slots.assign(slotCount, 0);
+        entries.clear();
+        for (std::size_t k = start[p]; k < start[p + 1]; ++k) {
+            const auto hash = quint32(items[k] >> 32);
+            const auto position = qint32(items[k] & 0xFFFFFFFFu);
+            for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+                const quint32 slot = slots[at];
+                if (slot == 0) {
+                    slots[at] = quint32(entries.size() + 1);
+                    entries.push_back(Entry{hash, position, 1});
+                    break;
+                }
+                Entry &entry = entries[slot - 1];
+                if (entry.hash == hash &&
+                    sameBytes(listing.storedBytes(rows[std::size_t(entry.first)], column),
+                              listing.storedBytes(rows[std::size_t(position)], column))) {
+                    ++entry.count;
+                    break;
+                }
             }
         }
+        for (const Entry &entry : entries)
+            distinct.push_back(DistinctValue{entry.first, entry.count});
     }
+    return distinct;
 }
 
 ValueFrequencies CountValues(const Listing &listing, int column, std::span<const int> rows,
                              const std::atomic<bool> *cancel)
 {
-    ValueCounter counter;
-    // Hashes are worked out a block ahead so that the table's slots can be fetched
-    // meanwhile: a large column's table does not fit in the cache.
-    constexpr std::size_t Block = 64;
-    QByteArrayView values[Block];
-    quint64 hashes[Block];
-    for (std::size_t start = 0; start < rows.size(); start += Block) {
-        if (cancel && (start & 0xFFFF) == 0 && cancel->load(std::memory_order_relaxed))
-            return {};
-        const std::size_t n = std::min(Block, rows.size() - start);
-        for (std::size_t i = 0; i < n; ++i) {
-            values[i] = listing.storedBytes(rows[start + i], column);
-            hashes[i] = ValueCounter::HashOf(values[i]);
-            counter.prefetch(hashes[i]);
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            counter.add(values[i], hashes[i], rows[start + i]);
+    std::optional<std::vector<DistinctValue>> distinct =
+        DistinctValues(listing, column, rows, false, cancel);
+    if (!distinct)
+        return {};
+    // Most frequent first, ties by first occurrence: the values in order of first
+    // occurrence, then a counting sort by count, which keeps that order among equals.
+    const std::size_t n = rows.size();
+    std::vector<qint32> countAt(n, 0);
+    qint32 most = 0;
+    for (const DistinctValue &d : *distinct) {
+        countAt[std::size_t(d.first)] = d.count;
+        most = std::max(most, d.count);
     }
+    std::vector<std::size_t> next(std::size_t(most) + 2, 0); // per count, from the largest
+    for (const DistinctValue &d : *distinct)
+        ++next[std::size_t(most - d.count) + 1];
+    for (std::size_t c = 1; c < next.size(); ++c)
+        next[c] += next[c - 1];
     ValueFrequencies result;
-    result.rows = qint64(rows.size());
-    const std::vector<ValueCounter::Entry> &entries = counter.entries();
-    result.values.reserve(entries.size());
-    for (const ValueCounter::Entry &entry : entries)
-        result.values.push_back(ValueFrequency{entry.firstRow, entry.count});
-    // Entries are in order of first occurrence; a stable sort keeps it among equal counts.
-    std::stable_sort(
-        result.values.begin(), result.values.end(),
-        [](const ValueFrequency &a, const ValueFrequency &b) { return a.count > b.count; });
+    result.rows = qint64(n);
+    result.values.resize(distinct->size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (const qint32 count = countAt[i])
+            result.values[next[std::size_t(most - count)]++] = ValueFrequency{rows[i], count};
+    }
     return result;
 }
 

@@ -4,8 +4,9 @@
 // most frequent first, equal counts in the order the values first occur among the rows.
 // The empty value is one of the values.
 //
-// ValueCounter is the hash table behind it (and behind the statistics' distinct count):
-// views of the texts it is given, which must outlive it.
+// DistinctValues is the counting behind it (and behind the statistics' distinct count):
+// values are hashed, spread over partitions by their hash, and each partition is counted
+// in a table small enough for the cache.
 //
 // Nothing here throws apart from std::bad_alloc.
 
@@ -13,45 +14,26 @@
 
 #include <QByteArrayView>
 #include <atomic>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace Engine {
 
-class ValueCounter
+// One distinct value of a column over rows: the position (in rows) of its first
+// occurrence and how many of the rows hold it.
+struct DistinctValue
 {
-public:
-    struct Entry
-    {
-        QByteArrayView value;
-        int firstRow = 0; // the row given with the value's first add()
-        qint64 count = 0;
-    };
-
-    // Counts one occurrence of value (which must stay valid while the counter lives).
-    void add(QByteArrayView value, int row) { add(value, HashOf(value), row); }
-    // The same with value's hash already worked out (HashOf), for callers that prefetch().
-    void add(QByteArrayView value, quint64 hash, int row);
-    // Hints that a value of this hash is added soon.
-    void prefetch(quint64 hash) const
-    {
-        if (!m_slots.empty())
-            __builtin_prefetch(m_slots.data() + (hash & (m_slots.size() - 1)));
-    }
-    // The distinct values in the order they were first added.
-    const std::vector<Entry> &entries() const { return m_entries; }
-    std::vector<Entry> takeEntries() { return std::move(m_entries); }
-    void reserve(std::size_t values);
-
-    static quint64 HashOf(QByteArrayView value);
-
-private:
-    void grow(std::size_t slotCount);
-    // Per slot: 0 when free, else (high half of the hash << 32) | (entry index + 1).
-    std::vector<quint64> m_slots;
-    std::vector<Entry> m_entries;
+    qint32 first = 0;
+    qint32 count = 0;
 };
+
+// The distinct values of column over rows (file-order indices), in no particular order;
+// without the empty value when skipEmpty is set. nullopt when cancel becomes true.
+std::optional<std::vector<DistinctValue>> DistinctValues(const Listing &listing, int column,
+                                                         std::span<const int> rows, bool skipEmpty,
+                                                         const std::atomic<bool> *cancel = nullptr);
 
 struct ValueFrequency
 {
