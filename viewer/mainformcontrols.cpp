@@ -1,14 +1,14 @@
 #include "viewer/mainformcontrols.h"
 
-#include "vexa32/gui/screen.h"
-#include "viewer/widgets/contrast.h"
 #include "engine/tablemodel.h"
+#include "vexa32/gui/screen.h"
 #include "viewer/find/findbar.h"
 #include "viewer/focusrules.h"
 #include "viewer/mainformtexts.h"
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/tabs/tabstrip.h"
+#include "viewer/widgets/contrast.h"
 #include "viewer/widgets/toolbaricons.h"
 
 #include <QFrame>

@@ -7,6 +7,8 @@
 #include "viewer/mainformcontrols.h"
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
+#include "viewer/statistics/conditionbar.h"
+#include "viewer/statistics/statisticspanes.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -49,15 +51,23 @@ void PlaceFindBar(const MainFormControls &ui)
     using namespace Vexa32;
     FindBar *bar = ui.findBar;
     const bool shown = !bar->isHidden();
-    if (!shown && ui.ListView1->y() == 0) {
+    // The value condition stands below the find bar while shown.
+    QWidget *condition = ui.conditionBar;
+    const bool conditionShown = condition && !condition->isHidden();
+    if (!shown && !conditionShown && ui.ListView1->y() == 0) {
         return; // the panes stand where the layout put them
     }
     // The layout's pane height is the frame's height less 60 twips.
-    const int top = shown ? bar->sizeHint().height() : 0;
+    const int barHeight = shown ? bar->sizeHint().height() : 0;
+    const int top = barHeight + (conditionShown ? condition->sizeHint().height() : 0);
     const int full = TwipsToPixelsY(PixelsToTwipsY(ui.Frame1->height()) - 60);
     if (shown) {
-        bar->setGeometry(0, 0, ui.Frame1->width(), top);
+        bar->setGeometry(0, 0, ui.Frame1->width(), barHeight);
         bar->raise();
+    }
+    if (conditionShown) {
+        condition->setGeometry(0, barHeight, ui.Frame1->width(), top - barHeight);
+        condition->raise();
     }
     if (full - top < 0) {
         return;
@@ -74,6 +84,27 @@ int ProblemsPanelPixels(const MainFormControls &ui)
 {
     return ui.problems->isHidden() ? 0
                                    : Vexa32::TwipsToPixelsY(MainFormDesign::ProblemsPanelHeight);
+}
+
+// The statistics panes, while one is shown, in the room the layout left above the problems
+// panel.
+int StatisticsPixels(const MainFormControls &ui)
+{
+    const QWidget *panes = ui.statistics;
+    return !panes || panes->isHidden()
+               ? 0
+               : Vexa32::TwipsToPixelsY(MainFormDesign::StatisticsPanesHeight);
+}
+
+void PlaceStatistics(const MainFormControls &ui)
+{
+    const int height = StatisticsPixels(ui);
+    if (height > 0) {
+        const QRect tabs = ui.TabStrip1->geometry();
+        const int bottom = std::max(0, ui.client->height() - ProblemsPanelPixels(ui));
+        ui.statistics->setGeometry(tabs.x(), std::max(0, bottom - height), tabs.width(),
+                                   std::min(height, bottom));
+    }
 }
 
 void PlaceProblemsPanel(const MainFormControls &ui)
@@ -97,7 +128,8 @@ void LayOutMainForm(const MainFormControls &ui, QSize outer, int toolbarWidth, b
     TryStep([&] { ui.Toolbar2->resize(toolbarWidth, ui.Toolbar2->height()); });
 
     const double outerWidth = PixelsToTwipsX(outer.width());
-    const double outerHeight = PixelsToTwipsY(outer.height() - ProblemsPanelPixels(ui));
+    const double outerHeight =
+        PixelsToTwipsY(outer.height() - ProblemsPanelPixels(ui) - StatisticsPixels(ui));
     TryStep([&] { SetWidthTwips(ui.TabStrip1, outerWidth - 240); });
     TryStep([&] { SetHeightTwips(ui.TabStrip1, outerHeight - 1540); });
     TryStep([&] { SetWidthTwips(ui.Frame1, WidthTwips(ui.TabStrip1) - 240); });
@@ -109,4 +141,5 @@ void LayOutMainForm(const MainFormControls &ui, QSize outer, int toolbarWidth, b
     TryStep([&] { SetControlEnabled(ui.TabStrip1, fileLoaded); });
     TryStep([&] { PlaceFindBar(ui); });
     TryStep([&] { PlaceProblemsPanel(ui); });
+    TryStep([&] { PlaceStatistics(ui); });
 }

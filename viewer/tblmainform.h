@@ -27,6 +27,7 @@
 // swallows every failure and ends with the status "Ready".
 
 #include "engine/tablewindow.h"
+#include "viewer/statistics/statisticspanes.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -36,6 +37,9 @@
 #include <memory>
 #include <optional>
 
+namespace Engine {
+class RawText;
+} // namespace Engine
 class CompareMode;
 class FindController;
 class LongWork;
@@ -142,6 +146,12 @@ private:
     void connectReload();
     void fileLoaded(const QString &fname); // after every successful load
     void updateStatusNote();
+    // The statistics panes (tblmainform_statistics.cpp).
+    void connectStatistics();
+    void showStatisticsPane(StatisticsPanes::Pane pane, bool shown);
+    void chooseValue(int column, const QByteArray &value);
+    void removeValueCondition();
+    std::optional<qint64> fieldLine(int sourceRow, int column);
     void longWorkStatus(const QString &text); // status panel 3 ("" when the work ends)
 
     std::unique_ptr<MainFormControls> m_ui; // pointers to the widgets, which the window owns
@@ -173,4 +183,10 @@ private:
     // when a file is opened.
     std::map<QString, QHash<QString, int>> m_columnWidths;
     bool m_applyingWidths = false;
+    // The statistics panes follow the list once per turn of the event loop; the value
+    // condition belongs to the section it was chosen in.
+    bool m_statisticsPending = false;
+    bool m_statisticsListChanged = false;
+    QString m_conditionSection;
+    std::shared_ptr<Engine::RawText> m_recordRaw; // the file's text for the record view
 };

@@ -2,10 +2,10 @@
 // or column header clicked, the column widths, copying rows and the jump from a record to
 // its raw line.
 
-#include "vexa32/gui/screen.h"
 #include "engine/recordlines.h"
 #include "engine/sortorder.h"
 #include "engine/tablemodel.h"
+#include "vexa32/gui/screen.h"
 #include "viewer/longwork.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformtexts.h"

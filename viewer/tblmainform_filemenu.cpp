@@ -1,17 +1,17 @@
 // TBLMainForm: the File menu's commands and the other ways a file comes in: the open
 // command (menu, Ctrl+O and the toolbar), the recent files, dropped files, Options and Exit.
 
+#include "engine/tableloader.h"
 #include "vexa32/paths.h"
 #include "vexa32/platform/host.h"
 #include "vexa32/settings.h"
-#include "engine/tableloader.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformtexts.h"
-#include "viewer/widgets/optionsdialog.h"
 #include "viewer/recentfilesmenu.h"
 #include "viewer/reload/reloadcontroller.h"
-#include "viewer/widgets/tablefiledialog.h"
 #include "viewer/tblmainform.h"
+#include "viewer/widgets/optionsdialog.h"
+#include "viewer/widgets/tablefiledialog.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
