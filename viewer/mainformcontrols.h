@@ -89,7 +89,7 @@ constexpr int ToolbarButtonHeight = 420;
 // The problems panel's height, taken from the bottom of the window while it is shown.
 constexpr int ProblemsPanelHeight = 1950;
 // The statistics panes' height, taken above the problems panel while one is shown.
-constexpr int StatisticsPanesHeight = 2700;
+constexpr int StatisticsPanesHeight = 3300;
 } // namespace MainFormDesign
 
 // Tahoma 8.25 pt: the font of the window and of its tab strip, list and status bar.

@@ -37,7 +37,8 @@ void TBLMainForm::connectStatistics()
     };
     source.currentColumn = [this] {
         const QModelIndex current = m_ui->ListView1->currentIndex();
-        return current.isValid() ? current.column() : m_ui->statistics->column();
+        return current.isValid() ? current.column()
+                                 : m_ui->statistics->column(StatisticsPanes::Pane::Statistics);
     };
     source.runLong = [this](const std::function<void()> &work, const QString &text) {
         try {
@@ -58,7 +59,7 @@ void TBLMainForm::connectStatistics()
         connect(item, &QAction::triggered, this, [this, pane = pane](bool checked) {
             if (checked && pane != StatisticsPanes::Pane::Record) {
                 const QModelIndex current = m_ui->ListView1->currentIndex();
-                m_ui->statistics->setColumn(current.isValid() ? current.column() : 0);
+                m_ui->statistics->setColumn(pane, current.isValid() ? current.column() : 0);
             }
             showStatisticsPane(pane, checked);
         });
@@ -78,11 +79,11 @@ void TBLMainForm::connectStatistics()
         QAction *chosen = menu.exec(head->mapToGlobal(at));
         if (!chosen)
             return;
-        m_ui->statistics->setColumn(column);
-        showStatisticsPane(chosen == stats ? StatisticsPanes::Pane::Statistics
-                                           : StatisticsPanes::Pane::Frequencies,
-                           true);
-        Q_UNUSED(freq);
+        const auto pane =
+            chosen == freq ? StatisticsPanes::Pane::Frequencies : StatisticsPanes::Pane::Statistics;
+        m_ui->statistics->setColumn(pane, column);
+        showStatisticsPane(pane, true);
+        Q_UNUSED(stats);
     });
 
     // The panes follow the list once the window's own handling of a change is done.

@@ -4,11 +4,11 @@
 #include "engine/tablemodel.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,12 +44,19 @@ QWidget *paneOf(QWidget *parent, QLabel *&title, QWidget *view, const QString &n
     return pane;
 }
 
+// Rows as high as a line of text, so that the figures fit the pane's height.
+void compactRows(QTableView *view)
+{
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+}
+
 QTableWidget *figureTable(const QStringList &headers, const QString &name)
 {
     auto *view = new QTableWidget(0, int(headers.size()));
     view->setObjectName(name);
     view->setHorizontalHeaderLabels(headers);
     view->verticalHeader()->hide();
+    compactRows(view);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setTabKeyNavigation(false);
@@ -121,7 +128,10 @@ public:
             case 2:
                 return share;
             default:
-                return QString();
+                // A bar of up to 20 blocks, as long as the count against the largest count
+                // (at least one block for any count).
+                return QString(m_most > 0 ? std::max<qsizetype>(1, f.count * 20 / m_most) : 0,
+                               QChar(0x2588));
             }
         case Qt::AccessibleTextRole:
             // The bar says its share in words.
@@ -130,19 +140,8 @@ public:
             return index.column() == 1 || index.column() == 2
                        ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                        : QVariant();
-        case Qt::BackgroundRole: {
-            if (index.column() != 3 || m_most <= 0)
-                return {};
-            // A bar from the left, as long as the count against the largest count.
-            const double fraction = double(f.count) / double(m_most);
-            QLinearGradient bar(0, 0, 1, 0);
-            bar.setCoordinateMode(QGradient::ObjectMode);
-            bar.setColorAt(0, QColor(0x33, 0x66, 0xCC));
-            bar.setColorAt(std::min(1.0, fraction), QColor(0x33, 0x66, 0xCC));
-            bar.setColorAt(std::min(1.0, fraction + 0.0001), Qt::transparent);
-            bar.setColorAt(1, Qt::transparent);
-            return QBrush(bar);
-        }
+        case Qt::ForegroundRole:
+            return index.column() == 3 ? QVariant(QColor(0x33, 0x66, 0xCC)) : QVariant();
         default:
             return {};
         }
@@ -204,6 +203,7 @@ StatisticsPanes::StatisticsPanes(Source source, QWidget *parent)
     m_frequencyModel = new FrequencyModel(this);
     m_frequencyView->setModel(m_frequencyModel);
     m_frequencyView->verticalHeader()->hide();
+    compactRows(m_frequencyView);
     m_frequencyView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_frequencyView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_frequencyView->setTabKeyNavigation(false);
@@ -274,9 +274,9 @@ bool StatisticsPanes::anyShown() const
     return paneShown(Pane::Statistics) || paneShown(Pane::Frequencies) || paneShown(Pane::Record);
 }
 
-void StatisticsPanes::setColumn(int column)
+void StatisticsPanes::setColumn(Pane pane, int column)
 {
-    m_column = std::max(0, column);
+    (pane == Pane::Frequencies ? m_frequencyColumn : m_statsColumn) = std::max(0, column);
     refresh();
 }
 
@@ -325,7 +325,7 @@ void StatisticsPanes::updateStatistics()
 {
     const Engine::Listing &listing = m_source.model->listing();
     m_statsView->setRowCount(0);
-    if (m_column >= listing.columnCount()) {
+    if (m_statsColumn >= listing.columnCount()) {
         m_statsTitle->setText(QStringLiteral("Column &statistics: no column"));
         return;
     }
@@ -334,12 +334,13 @@ void StatisticsPanes::updateStatistics()
     if (!selection)
         rows = listedRows();
     std::optional<Engine::ColumnStats> stats;
-    runCounted(rows.size(), [&] { stats = Engine::ComputeColumnStats(listing, m_column, rows); });
+    runCounted(rows.size(),
+               [&] { stats = Engine::ComputeColumnStats(listing, m_statsColumn, rows); });
     if (!stats)
         return;
     m_statsTitle->setText(
         QStringLiteral("Column &statistics of %1, %2 %3")
-            .arg(listing.column(m_column).title, countText(qint64(rows.size())),
+            .arg(listing.column(m_statsColumn).title, countText(qint64(rows.size())),
                  selection ? QStringLiteral("selected rows") : QStringLiteral("listed rows")));
     QList<QStringList> lines = {
         {QStringLiteral("Records"), countText(stats->records)},
@@ -371,18 +372,20 @@ void StatisticsPanes::updateStatistics()
 void StatisticsPanes::updateFrequencies()
 {
     const Engine::Listing &listing = m_source.model->listing();
-    if (m_column >= listing.columnCount()) {
+    if (m_frequencyColumn >= listing.columnCount()) {
         m_frequencyModel->set(nullptr, 0, {});
         m_frequencyTitle->setText(QStringLiteral("Value &frequencies: no column"));
         return;
     }
     const std::vector<int> rows = listedRows();
     Engine::ValueFrequencies frequencies;
-    runCounted(rows.size(), [&] { frequencies = Engine::CountValues(listing, m_column, rows); });
+    runCounted(rows.size(),
+               [&] { frequencies = Engine::CountValues(listing, m_frequencyColumn, rows); });
     const std::size_t distinct = frequencies.values.size();
-    m_frequencyModel->set(&listing, m_column, std::move(frequencies));
+    m_frequencyModel->set(&listing, m_frequencyColumn, std::move(frequencies));
     m_frequencyTitle->setText(QStringLiteral("Value &frequencies of %1: %2 values in %3 rows")
-                                  .arg(listing.column(m_column).title, countText(qint64(distinct)),
+                                  .arg(listing.column(m_frequencyColumn).title,
+                                       countText(qint64(distinct)),
                                        countText(qint64(rows.size()))));
 }
 
@@ -416,7 +419,7 @@ void StatisticsPanes::updateSelectionText()
     QString text;
     const std::vector<int> rows = selectedSourceRows();
     const Engine::Listing &listing = m_source.model->listing();
-    const int column = m_source.currentColumn ? m_source.currentColumn() : m_column;
+    const int column = m_source.currentColumn ? m_source.currentColumn() : m_statsColumn;
     if (rows.size() >= 2 && column >= 0 && column < listing.columnCount()) {
         std::optional<Engine::ColumnStats> stats;
         runCounted(rows.size(), [&] { stats = Engine::ComputeColumnStats(listing, column, rows); });
@@ -437,5 +440,5 @@ void StatisticsPanes::chooseFrequency(int row)
 {
     if (row < 0 || row >= m_frequencyModel->rowCount())
         return;
-    Q_EMIT valueChosen(m_column, m_frequencyModel->value(row));
+    Q_EMIT valueChosen(m_frequencyColumn, m_frequencyModel->value(row));
 }

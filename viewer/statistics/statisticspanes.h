@@ -68,9 +68,12 @@ public:
     bool paneShown(Pane pane) const;
     bool anyShown() const;
 
-    // The column the statistics and frequencies describe (list column, 0 = Name).
-    void setColumn(int column);
-    int column() const { return m_column; }
+    // The column the statistics or the frequencies describe (list column, 0 = Name).
+    void setColumn(Pane pane, int column);
+    int column(Pane pane) const
+    {
+        return pane == Pane::Frequencies ? m_frequencyColumn : m_statsColumn;
+    }
 
     void refresh();
     void selectionChanged();
@@ -105,7 +108,8 @@ private:
     void chooseFrequency(int row);
 
     Source m_source;
-    int m_column = 0;
+    int m_statsColumn = 0;
+    int m_frequencyColumn = 0;
     QWidget *m_statsPane = nullptr;
     QLabel *m_statsTitle = nullptr;
     QTableWidget *m_statsView = nullptr;
