@@ -1,17 +1,20 @@
 // Speed of the table engine on generated files of 10k, 100k and 1M records (8 fields
 // each, numeric and text, comments and tabs, CR LF; the 1M file is about 130 MB):
 // opening a file ("#"), listing its big section, sorting that list by a numeric column,
-// narrowing it to the rows holding a text, checking the file for problems, and its raw
-// text (reading it, searching every line, the widest line). Listing, sorting and filtering
+// narrowing it to the rows holding a text, statistics and value frequencies of a column,
+// checking the file for problems, and its raw text (reading it, searching every line, the
+// widest line). Listing, sorting and filtering
 // also run on 10M records (a file of about 1.3 GB, written to a temporary folder when the
 // first of them needs it). Counters report records per second.
 
+#include "engine/columnstats.h"
 #include "engine/headlesswindow.h"
 #include "engine/loadertexts.h"
 #include "engine/rawsearch.h"
 #include "engine/rawtext.h"
 #include "engine/tablecheck.h"
 #include "engine/tableloader.h"
+#include "engine/valuefrequencies.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 
 using namespace Engine;
@@ -184,8 +188,51 @@ void BM_RawText(benchmark::State &state)
     setRate(state, records);
 }
 
+// Statistics of one column of the listed section over all its rows: Mass (argument 2,
+// numbers with one decimal, nearly all distinct) or Class (1, five texts).
+void BM_ColumnStats(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    const int column = int(state.range(1));
+    HeadlessTableWindow window;
+    Engine::LoadFile(window, tableFile(records), QStringLiteral("Fleet"));
+    const Listing &listing = window.listModel().listing();
+    std::vector<int> rows(std::size_t(listing.rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    for (auto _ : state) {
+        const std::optional<ColumnStats> stats = ComputeColumnStats(listing, column, rows);
+        if (!stats || (column == 2 && !stats->figures))
+            state.SkipWithError("no statistics");
+        benchmark::DoNotOptimize(stats->distinct);
+    }
+    setRate(state, records);
+}
+
+// Value frequencies of the same columns, rows in list order.
+void BM_ValueFrequencies(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    const int column = int(state.range(1));
+    HeadlessTableWindow window;
+    Engine::LoadFile(window, tableFile(records), QStringLiteral("Fleet"));
+    const Listing &listing = window.listModel().listing();
+    std::vector<int> rows(std::size_t(listing.rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    for (auto _ : state) {
+        const ValueFrequencies frequencies = CountValues(listing, column, rows);
+        benchmark::DoNotOptimize(frequencies.values.data());
+    }
+    setRate(state, records);
+}
+
 } // namespace
 
+BENCHMARK(BM_ColumnStats)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueFrequencies)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawText)->ArgsProduct({{1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterRows)
     ->ArgsProduct({{10000, 100000, 1000000, 10000000}, {0, 1}})

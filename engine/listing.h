@@ -98,10 +98,10 @@ public:
         }
         return CellText::Formatted(stored, store.format, scratch);
     }
-    // The cell as read from the file, before the formatting pass padded it (a view into
-    // the listing, valid until it changes); empty outside the listing. Only a second
-    // formatting of the same rows (see formatColumns) makes this the text the first one
-    // showed.
+    // The cell as stored: the value as read, without what the formatting pass adds when it
+    // shows the cell (blanks, decimals, cutting to 12 characters). A column changed after a
+    // formatting pass keeps its earlier cells as they were shown (see settle()). A view into
+    // the listing, valid until it changes; empty outside the listing.
     QByteArrayView storedBytes(int row, int column) const
     {
         if (row < 0 || row >= m_rows || column < 0 ||

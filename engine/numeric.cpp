@@ -44,10 +44,13 @@ bool isSign(char16_t c)
 
 // Reads the number itself at t[i..]: digits with "," after the first digit, an optional
 // "." with digits, an optional exponent. Advances i past it; false when there is none.
+// parts, when given, learns where the digits and the exponent are (relative to t).
 template <typename T>
-bool readNumber(T t, qsizetype &i)
+bool readNumber(T t, qsizetype &i, NumberParts *parts)
 {
     const qsizetype n = t.size();
+    if (parts)
+        parts->digitsBegin = i;
     qsizetype digits = 0;
     while (i < n && (isDigit(t[i]) || (digits > 0 && t[i] == u','))) {
         if (isDigit(t[i]))
@@ -63,10 +66,19 @@ bool readNumber(T t, qsizetype &i)
     }
     if (digits == 0)
         return false;
+    if (parts) {
+        parts->digitsEnd = i;
+        parts->exponentBegin = parts->exponentEnd = i;
+    }
     if (i < n && (t[i] == u'e' || t[i] == u'E')) {
         ++i;
-        if (i < n && isSign(t[i]))
+        if (i < n && isSign(t[i])) {
+            if (parts)
+                parts->exponentNegative = t[i] == u'-';
             ++i;
+        }
+        if (parts)
+            parts->exponentBegin = i;
         qsizetype expDigits = 0;
         while (i < n && isDigit(t[i])) {
             ++expDigits;
@@ -74,6 +86,8 @@ bool readNumber(T t, qsizetype &i)
         }
         if (expDigits == 0)
             return false;
+        if (parts)
+            parts->exponentEnd = i;
     }
     return true;
 }
@@ -86,7 +100,7 @@ void skipBlanks(T t, qsizetype &i)
 }
 
 template <typename T>
-bool isHexOrOctal(T t)
+bool isHexOrOctal(T t, NumberParts *parts)
 {
     if (t.size() < 3 || t[0] != u'&')
         return false;
@@ -102,11 +116,28 @@ bool isHexOrOctal(T t)
         if (!digit(t[i]))
             return false;
     }
+    if (parts) {
+        parts->radix = digit == isHexDigit ? NumberParts::Radix::Hex : NumberParts::Radix::Octal;
+        parts->digitsBegin = 2;
+        parts->digitsEnd = t.size();
+    }
     return true;
 }
 
+// Moves the positions in parts, found in a text that starts at offset, to the whole text.
+void shift(NumberParts *parts, qsizetype offset)
+{
+    if (!parts)
+        return;
+    parts->digitsBegin += offset;
+    parts->digitsEnd += offset;
+    parts->exponentBegin += offset;
+    parts->exponentEnd += offset;
+}
+
+// The numeric test; parts, when given, learns what number an accepted text holds.
 template <typename T>
-bool isNumeric(T text)
+bool isNumeric(T text, NumberParts *parts = nullptr)
 {
     // The usual table number, digits with at most one "." among them, needs no more.
     {
@@ -123,8 +154,13 @@ bool isNumeric(T text)
             else
                 break;
         }
-        if (i == n)
+        if (i == n) {
+            if (parts) {
+                parts->digitsEnd = n;
+                parts->exponentBegin = parts->exponentEnd = n;
+            }
             return digits > 0 && points <= 1;
+        }
     }
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -135,20 +171,24 @@ bool isNumeric(T text)
     const T t = text.sliced(begin, end - begin);
     if (t.size() == 0)
         return false;
-    if (isHexOrOctal(t))
+    if (isHexOrOctal(t, parts)) {
+        shift(parts, begin);
         return true;
+    }
 
     qsizetype i = 0;
     const qsizetype n = t.size();
     bool sign = false;
     bool paren = false;
     bool dollar = false;
+    bool minus = false;
     // Before the number: "(" or a sign, and "$", in either order, blanks between.
     for (;;) {
         if (i < n && t[i] == u'(' && !paren && !sign && !dollar) {
             paren = true;
         } else if (i < n && isSign(t[i]) && !sign && !paren) {
             sign = true;
+            minus = t[i] == u'-';
         } else if (i < n && t[i] == u'$' && !dollar) {
             dollar = true;
         } else {
@@ -157,7 +197,9 @@ bool isNumeric(T text)
         ++i;
         skipBlanks(t, i);
     }
-    if (!readNumber(t, i))
+    if (parts)
+        parts->negative = paren || minus;
+    if (!readNumber(t, i, parts))
         return false;
     skipBlanks(t, i);
     if (paren) {
@@ -165,8 +207,11 @@ bool isNumeric(T text)
             return false;
         ++i;
     } else if (!sign && i < n && isSign(t[i])) {
+        if (parts)
+            parts->negative = t[i] == u'-';
         ++i;
     }
+    shift(parts, begin);
     return i == n;
 }
 
@@ -207,6 +252,14 @@ bool IsNumeric(QStringView text)
 bool IsNumeric(QByteArrayView utf8)
 {
     return isNumeric(unitsOf(utf8));
+}
+
+std::optional<NumberParts> ReadNumeric(QByteArrayView utf8)
+{
+    NumberParts parts;
+    if (!isNumeric(unitsOf(utf8), &parts))
+        return std::nullopt;
+    return parts;
 }
 
 qsizetype DecimalPlaces(QStringView text)

@@ -262,6 +262,14 @@ void TableListModel::setRowMask(std::vector<char> mask)
     endResetModel();
 }
 
+void TableListModel::setValueCondition(std::optional<ValueCondition> condition)
+{
+    beginResetModel();
+    m_condition = std::move(condition);
+    applyFilter();
+    endResetModel();
+}
+
 void TableListModel::applyFilter(std::vector<char> *matches)
 {
     m_visible.clear();
@@ -284,7 +292,9 @@ void TableListModel::applyFilter(std::vector<char> *matches)
     for (int d = 0; d < rows; ++d) {
         const auto row = static_cast<std::size_t>(m_order.empty() ? d : m_order[std::size_t(d)]);
         const bool masked = !m_rowMask.empty() && (row >= m_rowMask.size() || !m_rowMask[row]);
-        if (!masked && (match.empty() || match[row]))
+        const bool held = !m_condition || m_listing.storedBytes(int(row), m_condition->column) ==
+                                              m_condition->value;
+        if (!masked && held && (match.empty() || match[row]))
             m_visible.push_back(static_cast<int>(row));
     }
 }

@@ -23,6 +23,8 @@
 #include "engine/sortorder.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <optional>
 #include <vector>
 
 namespace Engine {
@@ -85,6 +87,17 @@ public:
     // model.
     void setRowMask(std::vector<char> mask);
     bool hasRowMask() const { return !m_rowMask.empty(); }
+    // A value condition: only rows whose cell in column holds exactly value as read
+    // (Listing::storedBytes) are listed, together with the filter text and the row mask.
+    // Like the filter text it survives setListing(). Setting it resets the model.
+    struct ValueCondition
+    {
+        int column = 0;
+        QByteArray value;
+        bool operator==(const ValueCondition &) const = default;
+    };
+    void setValueCondition(std::optional<ValueCondition> condition);
+    const std::optional<ValueCondition> &valueCondition() const { return m_condition; }
     // Rows of the listing, listed or not (rowCount() is the number listed).
     int totalRowCount() const { return m_listing.rowCount(); }
 
@@ -103,13 +116,15 @@ private:
     void applyFilter(std::vector<char> *matches = nullptr);
     bool filtering() const
     {
-        return !m_filterText.isEmpty() || !m_rowMask.empty() || !m_conditions.empty();
+        return !m_filterText.isEmpty() || !m_rowMask.empty() || !m_conditions.empty() ||
+               m_condition.has_value();
     }
 
     Listing m_listing;
     std::vector<int> m_order;   // display row -> file-order row; empty = file order
     std::vector<int> m_visible; // with a filter: display row -> file-order row
     std::vector<char> m_rowMask;
+    std::optional<ValueCondition> m_condition;
     QString m_filterText;
     std::vector<RowCondition> m_conditions;
     std::vector<SortKeySpec> m_sortKeys;

@@ -5,6 +5,9 @@
 //           [--csv|--json] FILE CAPTION             the list that clicking tab CAPTION shows
 //   tbldump --check [--json] FILE                   where the reader may surprise the author
 //   tbldump --diff [--json] OLD NEW [CAPTION]       what differs between two table files
+//   tbldump --stats [--where EXPR] [--json] FILE CAPTION   statistics of each column of the list
+//   tbldump --freq N [--sort [-]N [--by-value]] [--where EXPR] [--json] FILE CAPTION
+//                                                   the values of column N, counted
 //
 // Exit status: 0 done (with --check: no problems; with --diff: the files do not differ),
 // 1 a file cannot be read or the output cannot be written (one line on stderr), 2 wrong
@@ -16,6 +19,7 @@
 #include "engine/rawtext.h"
 #include "engine/rowcondition.h"
 #include "engine/sortorder.h"
+#include "engine/statswriter.h"
 #include "engine/tablecheck.h"
 #include "engine/tablediff.h"
 #include "engine/tablediffwriter.h"
@@ -42,6 +46,8 @@ constexpr const char *Usage =
     "               [--csv | --json] FILE CAPTION\n"
     "       tbldump --check [--json] FILE\n"
     "       tbldump --diff [--json] OLD NEW [CAPTION]\n"
+    "       tbldump --stats [--where EXPR] [--json] FILE CAPTION\n"
+    "       tbldump --freq N [--sort [-]N [--by-value]] [--where EXPR] [--json] FILE CAPTION\n"
     "\n"
     "Prints what the table viewer shows for the table file FILE.\n"
     "  FILE          the tab captions that opening FILE builds, one per line,\n"
@@ -85,6 +91,24 @@ constexpr const char *Usage =
     "                written \"(none)\". With --json: an array with one object per\n"
     "                difference (\"section\", \"change\", \"name\", \"occurrence\", and\n"
     "                \"field\", \"old\", \"new\" for a changed field).\n"
+    "  --stats FILE CAPTION\n"
+    "                statistics of each column of the list, in column order, Name\n"
+    "                first: a title line, then per column its title, values (non-empty\n"
+    "                cells), empty, numeric, distinct (different non-empty values, as\n"
+    "                text), and of its numeric values min, max, sum, mean, median and\n"
+    "                stdev (sample deviation), separated by tabs. Values count as read,\n"
+    "                before the list pads them; a value is numeric when the list would\n"
+    "                right-align it for it (\"1,250,000\" is 1250000). min, max, sum and\n"
+    "                median are exact plain decimals, mean and stdev have at least 15\n"
+    "                significant digits. A column without numbers, or with one beyond\n"
+    "                1e1000 or finer than 1e-1000, leaves the last six empty (stdev also\n"
+    "                with one number). With --json an array of objects with those keys.\n"
+    "  --freq N FILE CAPTION\n"
+    "                the distinct values of column N (1 = Name) as read: a title line,\n"
+    "                then value, count and share (percent of the listed rows, one\n"
+    "                decimal), most frequent first, ties in list order (after --sort);\n"
+    "                an empty value is written \"(none)\". With --json an array of\n"
+    "                objects with the keys \"value\", \"count\" and \"share\".\n"
     "  --help        show this help.\n"
     "  --version     show the program's version.\n"
     "Output is UTF-8. Exit status: 0 done (--check: no problems, --diff: no\n"
@@ -118,6 +142,10 @@ struct Request
     // With --diff: fname is the old file, newFname the new one.
     bool diff = false;
     QString newFname;
+    // With --stats: the statistics of the list's columns; with --freq: the values of this
+    // column (counted from 0).
+    bool stats = false;
+    std::optional<int> freqColumn;
 };
 
 // Parses the arguments (without the program name). Returns the request, or sets exitCode
@@ -136,8 +164,10 @@ std::optional<Request> parseArguments(const QStringList &arguments, int &exitCod
     const QCommandLineOption where(QStringLiteral("where"), QString(), QStringLiteral("EXPR"));
     const QCommandLineOption columns(QStringLiteral("columns"), QString(), QStringLiteral("LIST"));
     const QCommandLineOption plain(QStringLiteral("plain"));
+    const QCommandLineOption stats(QStringLiteral("stats"));
+    const QCommandLineOption freq(QStringLiteral("freq"), QString(), QStringLiteral("N"));
     parser.addOptions(
-        {help, version, csv, json, sort, check, diff, byValue, where, columns, plain});
+        {help, version, csv, json, sort, check, diff, byValue, where, columns, plain, stats, freq});
 
     // The parser wants the program name first.
     if (!parser.parse(QStringList{QStringLiteral("tbldump")} + arguments)) {
@@ -218,6 +248,54 @@ std::optional<Request> parseArguments(const QStringList &arguments, int &exitCod
         request.format = Engine::OutputFormat::Json;
 
     const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(stats) || parser.isSet(freq)) {
+        const QString name =
+            parser.isSet(stats) ? QStringLiteral("--stats") : QStringLiteral("--freq");
+        if (parser.isSet(stats) && parser.isSet(freq)) {
+            exitCode = usageError(QStringLiteral("--stats and --freq exclude each other"));
+            return std::nullopt;
+        }
+        if (parser.isSet(check) || parser.isSet(diff)) {
+            exitCode = usageError(
+                QStringLiteral("%1 and %2 exclude each other")
+                    .arg(parser.isSet(check) ? QStringLiteral("--check") : QStringLiteral("--diff"),
+                         name));
+            return std::nullopt;
+        }
+        if (parser.isSet(csv)) {
+            exitCode = usageError(QStringLiteral("%1 writes text or --json, not --csv").arg(name));
+            return std::nullopt;
+        }
+        if (parser.isSet(stats) && parser.isSet(sort)) {
+            exitCode = usageError(QStringLiteral("--sort does not apply to --stats"));
+            return std::nullopt;
+        }
+        if (parser.isSet(columns) || parser.isSet(plain)) {
+            exitCode =
+                usageError(QStringLiteral("%1 takes --where, not --columns or --plain").arg(name));
+            return std::nullopt;
+        }
+        if (parser.isSet(freq)) {
+            bool ok = false;
+            const int n = parser.value(freq).toInt(&ok);
+            if (!ok || n < 1) {
+                exitCode = usageError(QStringLiteral("--freq needs a column number of 1 or more"));
+                return std::nullopt;
+            }
+            request.freqColumn = n - 1;
+        }
+        if (positional.size() != 2) {
+            exitCode =
+                usageError(positional.size() < 2
+                               ? QStringLiteral("%1 needs a table file and a caption").arg(name)
+                               : QStringLiteral("too many arguments"));
+            return std::nullopt;
+        }
+        request.stats = parser.isSet(stats);
+        request.fname = positional[0];
+        request.caption = positional[1];
+        return request;
+    }
     if (shaping && (parser.isSet(diff) || parser.isSet(check))) {
         exitCode = usageError(QStringLiteral(
             "--sort -N, --by-value, --where, --columns and --plain shape a section's list"));
@@ -328,19 +406,8 @@ int dump(const Request &request, Utf8Output &out)
     if (*request.caption == Engine::OpenCaption)
         Engine::LoadFile(window, request.fname, Engine::OpenCaption);
     Engine::LoadFile(window, request.fname, *request.caption);
-    if (*request.caption == Engine::UnparsedCaption) {
-        Engine::WriteRawText(RawText::load(request.fname), request.format, out);
-        return ExitDone;
-    }
     TableListModel &model = window.listModel();
-    std::vector<int> columns;
-    if (!request.columns.isEmpty()) {
-        QString message;
-        columns = namedColumns(model.listing(), request.columns, message);
-        if (!message.isEmpty())
-            return usageError(message);
-    }
-    if (!request.conditions.empty()) {
+    if (!request.conditions.empty() && *request.caption != Engine::UnparsedCaption) {
         const std::vector<int> conditionColumns =
             ConditionColumns(model.listing(), request.conditions);
         for (std::size_t i = 0; i < conditionColumns.size(); ++i) {
@@ -349,6 +416,34 @@ int dump(const Request &request, Utf8Output &out)
                                       .arg(request.conditions[i].column));
         }
         model.setConditions(request.conditions);
+    }
+    if (request.stats || request.freqColumn) {
+        // The listed rows, in list order.
+        std::vector<int> rows(static_cast<std::size_t>(model.rowCount()));
+        for (int i = 0; i < model.rowCount(); ++i)
+            rows[static_cast<std::size_t>(i)] = model.sourceRow(i);
+        const Listing &listing = model.listing();
+        if (request.stats) {
+            Engine::WriteColumnStats(listing, rows, request.format, out);
+        } else if (*request.freqColumn >= listing.columnCount()) {
+            return usageError(QStringLiteral("--freq %1: the list's last column is %2")
+                                  .arg(*request.freqColumn + 1)
+                                  .arg(listing.columnCount()));
+        } else {
+            Engine::WriteValueFrequencies(listing, *request.freqColumn, rows, request.format, out);
+        }
+        return ExitDone;
+    }
+    if (*request.caption == Engine::UnparsedCaption) {
+        Engine::WriteRawText(RawText::load(request.fname), request.format, out);
+        return ExitDone;
+    }
+    std::vector<int> columns;
+    if (!request.columns.isEmpty()) {
+        QString message;
+        columns = namedColumns(model.listing(), request.columns, message);
+        if (!message.isEmpty())
+            return usageError(message);
     }
     Engine::WriteList(model, request.format, out, request.plain, std::move(columns));
     return ExitDone;

@@ -21,6 +21,8 @@ class QTableView;
 class QToolBar;
 class QWidget;
 class ProblemsPanel;
+class StatisticsPanes;
+class ValueConditionBar;
 class RawTextView;
 class RecentFilesMenu;
 namespace Engine {
@@ -43,7 +45,10 @@ struct MainFormControls
     RawTextView *RichTextBox1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 3> panels{};
-    ProblemsPanel *problems = nullptr; // below the tab strip while shown
+    ProblemsPanel *problems = nullptr;     // below the tab strip while shown
+    StatisticsPanes *statistics = nullptr; // above the problems panel while shown
+    // In Frame1, above the panes while a value of the frequencies narrows the list.
+    ValueConditionBar *valueConditionBar = nullptr;
 
     QMenu *MenuFile = nullptr;
     QAction *MenuFileOpen = nullptr;
@@ -67,6 +72,9 @@ struct MainFormControls
     QAction *MenuViewReload = nullptr;
     QAction *MenuViewProblems = nullptr;        // checked while the problems panel is shown
     QAction *MenuViewOnlyDifferences = nullptr; // checkable, while comparing
+    QAction *MenuViewStatistics = nullptr;      // checkable: the column statistics pane
+    QAction *MenuViewFrequencies = nullptr;     // checkable: the value frequencies pane
+    QAction *MenuViewRecord = nullptr;          // checkable: the record view
 
     QMenu *MenuHelp = nullptr;
     QAction *MenuHelpTutorial = nullptr;
@@ -84,6 +92,8 @@ constexpr int ToolbarButtonWidth = 1245;
 constexpr int ToolbarButtonHeight = 420;
 // The problems panel's height, taken from the bottom of the window while it is shown.
 constexpr int ProblemsPanelHeight = 1950;
+// The statistics panes' height, taken above the problems panel while one is shown.
+constexpr int StatisticsPanesHeight = 3300;
 } // namespace MainFormDesign
 
 // Tahoma 8.25 pt: the font of the window and of its tab strip, list and status bar.

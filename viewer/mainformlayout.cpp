@@ -8,6 +8,8 @@
 #include "viewer/mainformcontrols.h"
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
+#include "viewer/statistics/conditionbar.h"
+#include "viewer/statistics/statisticspanes.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -43,17 +45,21 @@ void SetHeightTwips(QWidget *widget, double twips)
     }
 }
 
-// The find bar at the top of the frame while shown and the row conditions' chips below it
-// while conditions are in force, the panes below them; both hidden, the panes back at the
-// top.
+// The find bar at the top of the frame while shown, the bars of the value condition and of
+// the row conditions below it while they are in force, the panes below them; all hidden,
+// the panes back at the top.
 void PlaceFindBar(const MainFormControls &ui)
 {
     using namespace Vexa32;
     FindBar *bar = ui.findBar;
     ConditionBar *chips = ui.conditionBar;
     const bool shown = !bar->isHidden();
+    // Below the find bar: the value the frequencies narrow the list to, then the row
+    // conditions' chips, each while shown.
+    QWidget *value = ui.valueConditionBar;
+    const bool valueShown = value != nullptr && !value->isHidden();
     const bool chipsShown = chips != nullptr && !chips->isHidden();
-    if (!shown && !chipsShown && ui.ListView1->y() == 0) {
+    if (!shown && !valueShown && !chipsShown && ui.ListView1->y() == 0) {
         return; // the panes stand where the layout put them
     }
     // The layout's pane height is the frame's height less 60 twips.
@@ -63,6 +69,12 @@ void PlaceFindBar(const MainFormControls &ui)
         top = bar->sizeHint().height();
         bar->setGeometry(0, 0, ui.Frame1->width(), top);
         bar->raise();
+    }
+    if (valueShown) {
+        const int height = value->sizeHint().height();
+        value->setGeometry(0, top, ui.Frame1->width(), height);
+        value->raise();
+        top += height;
     }
     if (chipsShown) {
         const int height = chips->sizeHint().height();
@@ -87,6 +99,27 @@ int ProblemsPanelPixels(const MainFormControls &ui)
                                    : Vexa32::TwipsToPixelsY(MainFormDesign::ProblemsPanelHeight);
 }
 
+// The statistics panes, while one is shown, in the room the layout left above the problems
+// panel.
+int StatisticsPixels(const MainFormControls &ui)
+{
+    const QWidget *panes = ui.statistics;
+    return !panes || panes->isHidden()
+               ? 0
+               : Vexa32::TwipsToPixelsY(MainFormDesign::StatisticsPanesHeight);
+}
+
+void PlaceStatistics(const MainFormControls &ui)
+{
+    const int height = StatisticsPixels(ui);
+    if (height > 0) {
+        const QRect tabs = ui.TabStrip1->geometry();
+        const int bottom = std::max(0, ui.client->height() - ProblemsPanelPixels(ui));
+        ui.statistics->setGeometry(tabs.x(), std::max(0, bottom - height), tabs.width(),
+                                   std::min(height, bottom));
+    }
+}
+
 void PlaceProblemsPanel(const MainFormControls &ui)
 {
     const int height = ProblemsPanelPixels(ui);
@@ -108,7 +141,8 @@ void LayOutMainForm(const MainFormControls &ui, QSize outer, int toolbarWidth, b
     TryStep([&] { ui.Toolbar2->resize(toolbarWidth, ui.Toolbar2->height()); });
 
     const double outerWidth = PixelsToTwipsX(outer.width());
-    const double outerHeight = PixelsToTwipsY(outer.height() - ProblemsPanelPixels(ui));
+    const double outerHeight =
+        PixelsToTwipsY(outer.height() - ProblemsPanelPixels(ui) - StatisticsPixels(ui));
     TryStep([&] { SetWidthTwips(ui.TabStrip1, outerWidth - 240); });
     TryStep([&] { SetHeightTwips(ui.TabStrip1, outerHeight - 1540); });
     TryStep([&] { SetWidthTwips(ui.Frame1, WidthTwips(ui.TabStrip1) - 240); });
@@ -120,4 +154,5 @@ void LayOutMainForm(const MainFormControls &ui, QSize outer, int toolbarWidth, b
     TryStep([&] { SetControlEnabled(ui.TabStrip1, fileLoaded); });
     TryStep([&] { PlaceFindBar(ui); });
     TryStep([&] { PlaceProblemsPanel(ui); });
+    TryStep([&] { PlaceStatistics(ui); });
 }

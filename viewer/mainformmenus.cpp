@@ -84,6 +84,14 @@ void BuildMainFormMenus(QMenuBar &bar, MainFormControls &ui)
                 QKeySequence(Qt::CTRL | Qt::Key_D));
     ui.MenuViewOnlyDifferences->setCheckable(true);
     ui.MenuViewOnlyDifferences->setEnabled(false);
+    ui.MenuViewStatistics = AddItem(ui.MenuView, "Column &statistics", "MenuViewStatistics",
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    ui.MenuViewFrequencies = AddItem(ui.MenuView, "&Value frequencies", "MenuViewFrequencies",
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    ui.MenuViewRecord = AddItem(ui.MenuView, "Record vie&w", "MenuViewRecord",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    for (QAction *item : {ui.MenuViewStatistics, ui.MenuViewFrequencies, ui.MenuViewRecord})
+        item->setCheckable(true);
 
     ui.MenuHelp = AddMenu(bar, "&Help", "MenuHelp");
     ui.MenuHelpTutorial = AddItem(ui.MenuHelp, "ZORATH KIT Quick Start Tutorial",

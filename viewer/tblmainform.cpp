@@ -68,6 +68,7 @@ TBLMainForm::TBLMainForm(QWidget *parent)
             [this] { QTimer::singleShot(0, this, [] { Vexa32::Platform::ReleaseFreeMemory(); }); });
     setAcceptDrops(true);
     connectControls();
+    connectStatistics();
     EnableFileCommands(*m_ui, false);
     MainFormControls &ui = *m_ui;
     m_compare = std::make_unique<CompareMode>(CompareMode::Parts{
@@ -89,6 +90,8 @@ TBLMainForm::TBLMainForm(QWidget *parent)
                 }
             },
             [this] { Form_Resize(); }});
+    m_arrange->setHeaderMenuExtension(
+        [this](QMenu &menu, int column) { addStatisticsItems(menu, column); });
     if (auto *sort = ui.MenuView->findChild<SortCommand *>()) {
         sort->setChooseSort([this] { m_arrange->sortByDialog(); });
         sort->setHeaderMenu([this](int logical) {

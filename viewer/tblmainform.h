@@ -28,6 +28,7 @@
 
 #include "engine/sortorder.h"
 #include "engine/tablewindow.h"
+#include "viewer/statistics/statisticspanes.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -38,6 +39,10 @@
 #include <optional>
 
 class ArrangeController;
+class QMenu;
+namespace Engine {
+class RawText;
+} // namespace Engine
 class CompareMode;
 class FindController;
 class LongWork;
@@ -150,6 +155,14 @@ private:
     void connectReload();
     void fileLoaded(const QString &fname); // after every successful load
     void updateStatusNote();
+    // The statistics panes (tblmainform_statistics.cpp).
+    void connectStatistics();
+    // The statistics items of a column header's menu.
+    void addStatisticsItems(QMenu &menu, int column);
+    void showStatisticsPane(StatisticsPanes::Pane pane, bool shown);
+    void chooseValue(int column, const QByteArray &value);
+    void removeValueCondition();
+    std::optional<qint64> fieldLine(int sourceRow, int column);
     void longWorkStatus(const QString &text); // status panel 3 ("" when the work ends)
 
     std::unique_ptr<MainFormControls> m_ui; // pointers to the widgets, which the window owns
@@ -182,4 +195,10 @@ private:
     // when a file is opened.
     std::map<QString, QHash<QString, int>> m_columnWidths;
     bool m_applyingWidths = false;
+    // The statistics panes follow the list once per turn of the event loop; the value
+    // condition belongs to the section it was chosen in.
+    bool m_statisticsPending = false;
+    bool m_statisticsListChanged = false;
+    QString m_conditionSection;
+    std::shared_ptr<Engine::RawText> m_recordRaw; // the file's text for the record view
 };

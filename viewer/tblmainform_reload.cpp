@@ -8,6 +8,7 @@
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/reload/reloadcontroller.h"
+#include "viewer/statistics/statisticspanes.h"
 #include "viewer/tblmainform.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ void TBLMainForm::connectReload()
 
 void TBLMainForm::fileLoaded(const QString &fname)
 {
+    m_recordRaw.reset();
     m_reload->fileLoaded(fname);
     m_ui->problems->check(fname);
 }
@@ -49,7 +51,13 @@ void TBLMainForm::updateStatusNote()
     if (m_work->active()) {
         return;
     }
-    // A file gone from disk says so; else the count of its problems.
+    // The figures of two or more selected rows; else a file gone from disk says so; else
+    // the count of its problems.
+    const QString figures = m_ui->statistics->selectionText();
+    if (!figures.isEmpty()) {
+        setStatusPanel(3, figures);
+        return;
+    }
     const QString note = m_reload->note();
     setStatusPanel(3, note.isEmpty() ? m_ui->problems->countText() : note);
 }

@@ -1,8 +1,8 @@
 // TableListModel: the list as shown, its sort order and its behaviour as an item model.
 
+#include "engine/tablemodel.h"
 #include "tests/engine/qstring_printer.h"
 #include "vexa32/strings.h"
-#include "engine/tablemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -183,8 +183,6 @@ TEST(TableListModel, SortOrderMatchesAPlainStableSort)
     }
 }
 
-} // namespace
-
 TEST(TableListModel, RowMaskNarrowsWithTheFilterInSortOrderAndGoesWithItsListing)
 {
     TableListModel model;
@@ -207,3 +205,29 @@ TEST(TableListModel, RowMaskNarrowsWithTheFilterInSortOrderAndGoesWithItsListing
     EXPECT_FALSE(model.hasRowMask());
     EXPECT_EQ(model.rowCount(), 4);
 }
+
+TEST(TableListModel, ValueConditionNarrowsByTheValueAsReadWithTheFilterUntilRemoved)
+{
+    TableListModel model;
+    const QStringList names{QStringLiteral("Lark"), QStringLiteral("Wren"), QStringLiteral("Kite"),
+                            QStringLiteral("Tern")};
+    Listing listing = makeListing(
+        names, {QStringLiteral("5"), QStringLiteral("5.5"), QStringLiteral("5"), QString()});
+    listing.column(1).rightAligned = true;
+    listing.column(1).tag = 1;
+    listing.formatColumns(); // "5" shows as "         5.0"
+    model.setListing(std::move(listing));
+    model.setValueCondition(TableListModel::ValueCondition{1, "5"});
+    EXPECT_EQ(shownColumn(model, 0), QStringList({QStringLiteral("Lark"), QStringLiteral("Kite")}));
+    model.setFilterText(QStringLiteral("k"));
+    EXPECT_EQ(shownColumn(model, 0), QStringList({QStringLiteral("Lark"), QStringLiteral("Kite")}));
+    model.setFilterText(QStringLiteral("ki"));
+    EXPECT_EQ(shownColumn(model, 0), QStringList({QStringLiteral("Kite")}));
+    model.setValueCondition(TableListModel::ValueCondition{1, ""});
+    model.setFilterText(QString());
+    EXPECT_EQ(shownColumn(model, 0), QStringList({QStringLiteral("Tern")}));
+    model.setValueCondition(std::nullopt);
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
+} // namespace
