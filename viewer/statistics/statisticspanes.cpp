@@ -4,7 +4,9 @@
 #include "engine/tablemodel.h"
 
 #include <QAbstractTableModel>
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -156,21 +159,33 @@ private:
 
 namespace {
 
-// Enter on the frequency list chooses the value, as a double-click does.
-class EnterFilter : public QObject
+// Keys of a pane's view: Ctrl+C copies the selected rows as tab-separated text (before the
+// window's own Copy, which copies the list's rows); Enter, where given, acts on the
+// current row.
+class PaneKeys : public QObject
 {
 public:
-    EnterFilter(std::function<void()> onEnter, QObject *parent)
-        : QObject(parent), m_onEnter(std::move(onEnter))
+    PaneKeys(QAbstractItemView *view, std::function<void()> onEnter)
+        : QObject(view), m_view(view), m_onEnter(std::move(onEnter))
     {
+        view->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+            event->accept();
+            return true;
+        }
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->matches(QKeySequence::Copy)) {
+                copyRows();
+                return true;
+            }
+            if (m_onEnter && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 m_onEnter();
                 return true;
             }
@@ -179,6 +194,28 @@ protected:
     }
 
 private:
+    void copyRows() const
+    {
+        const QAbstractItemModel *model = m_view->model();
+        QModelIndexList rows = m_view->selectionModel()->selectedRows();
+        std::sort(rows.begin(), rows.end());
+        QString text;
+        for (const QModelIndex &row : rows) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (c > 0)
+                    text += u'\t';
+                // What a reader hears (the bar's share), else what is shown.
+                const QModelIndex cell = model->index(row.row(), c);
+                const QString heard = cell.data(Qt::AccessibleTextRole).toString();
+                text += heard.isEmpty() ? cell.data().toString() : heard;
+            }
+            text += u'\n';
+        }
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    }
+
+    QAbstractItemView *m_view;
     std::function<void()> m_onEnter;
 };
 
@@ -213,14 +250,16 @@ StatisticsPanes::StatisticsPanes(Source source, QWidget *parent)
     layout->addWidget(m_frequencyPane);
     connect(m_frequencyView, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { chooseFrequency(index.row()); });
-    m_frequencyView->installEventFilter(
-        new EnterFilter([this] { chooseFrequency(m_frequencyView->currentIndex().row()); }, this));
+    new PaneKeys(m_frequencyView,
+                 [this] { chooseFrequency(m_frequencyView->currentIndex().row()); });
 
     m_recordView = figureTable({QStringLiteral("Field"), QStringLiteral("As read"),
                                 QStringLiteral("As shown"), QStringLiteral("Line")},
                                QStringLiteral("recordView"));
     m_recordView->setAccessibleName(QStringLiteral("Record view"));
     m_recordPane = paneOf(this, m_recordTitle, m_recordView, QStringLiteral("recordPane"));
+    new PaneKeys(m_statsView, nullptr);
+    new PaneKeys(m_recordView, nullptr);
     layout->addWidget(m_recordPane);
     hide();
 }

@@ -1,7 +1,9 @@
 // Takes the picture of the statistics panes for the documentation: a table of ship classes
 // listed, the statistics of Speed over three selected rows and the frequencies of Class
 // beside them. Run under a display server:
-//   viewer_statistics_screenshot <out.png>
+//   viewer_statistics_screenshot <out.png> [table file]
+// With a table file its first section is listed, the statistics of its third column and
+// the frequencies of its second are shown, and the time they took is printed.
 
 #include "engine/tablemodel.h"
 #include "vexa32/globals.h"
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QScreen>
@@ -60,12 +63,14 @@ int main(int argc, char *argv[])
     QDir(drive.path()).mkpath(QStringLiteral("KORVAX/ROWLNS32"));
     Vexa32::pfad_vexa = QStringLiteral("C:\\KORVAX\\");
     Vexa32::pfad_main = QStringLiteral("C:\\KORVAX\\ROWLNS32\\");
-    const QString table = drive.path() + QStringLiteral("/ships.tbl");
-    QFile file(table);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(SampleTable);
-    file.close();
+    QString table = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (table.isEmpty()) {
+        table = drive.path() + QStringLiteral("/ships.tbl");
+        QFile file(table);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(SampleTable);
+    }
 
     TBLMainForm window;
     window.resize(980, 720);
@@ -76,8 +81,10 @@ int main(int argc, char *argv[])
     window.findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
     auto *list = window.findChild<QTableView *>(QStringLiteral("ListView1"));
     const Engine::TableListModel &model = window.listModel();
-    const int speed = model.listing().findColumn(u"Speed");
-    const int kind = model.listing().findColumn(u"Class");
+    const int speed = argc > 2 ? 2 : model.listing().findColumn(u"Speed");
+    const int kind = argc > 2 ? 1 : model.listing().findColumn(u"Class");
+    QElapsedTimer clock;
+    clock.start();
 
     list->setCurrentIndex(model.index(0, kind));
     window.findChild<QAction *>(QStringLiteral("MenuViewFrequencies"))->trigger();
@@ -88,6 +95,8 @@ int main(int argc, char *argv[])
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list->setFocus();
     QTest::qWait(700);
+    std::fprintf(stderr, "panes shown after %lld ms (700 ms of it waiting)\n",
+                 static_cast<long long>(clock.elapsed()));
     const QRect frame = window.frameGeometry();
     const bool saved = window.screen()
                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())

@@ -12,6 +12,8 @@
 #include "viewer/tblmainform.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -145,6 +147,13 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("34.5"), QStringLiteral("        34.5"),
                                   QStringLiteral("7")}));
         QCOMPARE(recordLine(QStringLiteral("Name")).value(2), QStringLiteral("5"));
+        // Ctrl+C in the record view copies its selected lines, not the list's rows.
+        QTableWidget *record = panes()->recordView();
+        record->setFocus();
+        record->selectRow(record->rowCount() - 1);
+        QTest::keySequence(record, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Crew\t34.5\t        34.5\t7\n"));
         list()->setCurrentIndex(model().index(0, crew)); // Lark
         QTRY_COMPARE(recordLine(QStringLiteral("Crew")).value(0), QStringLiteral("1,200"));
 
