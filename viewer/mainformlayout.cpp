@@ -8,7 +8,7 @@
 #include "viewer/mainformcontrols.h"
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
-#include "viewer/statistics/conditionbar.h"
+#include "viewer/statistics/valueconditionbar.h"
 #include "viewer/statistics/statisticspanes.h"
 
 #include <QFrame>
