@@ -9,6 +9,7 @@
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/reload/reloadcontroller.h"
 #include "viewer/tblmainform.h"
+#include "viewer/focusrules.h"
 
 #include <QAction>
 #include <QTabBar>
@@ -26,6 +27,10 @@ void TBLMainForm::connectReload()
     // A change on disk noticed while long work runs waits for its end.
     m_reload->setBusy([this] { return m_work->active(); });
     connect(m_reload.get(), &ReloadController::noteChanged, this, [this] { updateStatusNote(); });
+    if (auto *rules = findChild<FocusRules *>(QStringLiteral("FocusRules"))) {
+        connect(m_reload.get(), &ReloadController::reloadStarted, rules, &FocusRules::holdFocus);
+        connect(m_reload.get(), &ReloadController::reloadEnded, rules, &FocusRules::releaseFocus);
+    }
 
     const bool shown = Vexa32::Settings::ProblemsPanel().readFlag().value_or(false);
     ui.problems->setVisible(shown);
