@@ -12,6 +12,8 @@
 #include "viewer/reload/reloadcontroller.h"
 #include "viewer/widgets/tablefiledialog.h"
 #include "viewer/tblmainform.h"
+#include "vexa32/gui/messagebox.h"
+#include "vexa32/textprobe.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -85,7 +87,14 @@ void TBLMainForm::openFromOutside(const QString &path)
     // As the open command does after its dialog. Only the dialog stores "LastOpenDir": a
     // dropped or recent file was not chosen in that folder.
     try {
-        if (Vexa32::FileExists(path)) {
+        // A file the user did not pick as a table (any file can be dropped) is read as one
+        // only when it looks like text, or when the user says so.
+        if (Vexa32::FileExists(path) &&
+            (Vexa32::LooksLikeTextFile(path) ||
+             Vexa32::ShowMessageBox(MainFormText::NotTextTitle,
+                                    MainFormText::NotTextMessage.arg(path),
+                                    Vexa32::MessageButtons::YesNo,
+                                    Vexa32::MessageAnswer::No) == Vexa32::MessageAnswer::Yes)) {
             LoadFile(path, Engine::OpenCaption);
         }
     } catch (...) {
