@@ -74,6 +74,15 @@ QString InformationFor(const QStringList &arguments)
     return {};
 }
 
+QByteArray PreferredPlatform(const QByteArray &chosen, bool waylandSession, bool xDisplay)
+{
+    if (!chosen.isEmpty() || !waylandSession || !xDisplay) {
+        return {};
+    }
+    // Wayland stays the fallback should the X11 plugin be missing.
+    return QByteArrayLiteral("xcb;wayland");
+}
+
 std::unique_ptr<TBLMainForm> Main(const QString &commandLine)
 {
     ProgramName = QStringLiteral("ROWLNS32");

@@ -27,6 +27,13 @@ QString CommandLineFromArguments(const QStringList &arguments);
 // "--version"; an empty text for every other command line, which is a table file's path.
 QString InformationFor(const QStringList &arguments);
 
+// The display platform the program asks the toolkit for before it starts, "" to leave the
+// choice to the toolkit. chosen is QT_QPA_PLATFORM; waylandSession and xDisplay say whether
+// WAYLAND_DISPLAY and DISPLAY are set. A choice the user made stands. In a Wayland session
+// that also offers X11 (XWayland) the program takes X11: there a window can be put back
+// where it was, while a Wayland window cannot learn or choose its place.
+QByteArray PreferredPlatform(const QByteArray &chosen, bool waylandSession, bool xDisplay);
+
 // Runs the start-up and returns the shown main window, which the caller keeps alive.
 std::unique_ptr<TBLMainForm> Main(const QString &commandLine);
 

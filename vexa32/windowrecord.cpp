@@ -191,6 +191,10 @@ void ApplyWindowPositionRecord(PositionedWindow &window, const QString &record)
             window.setHeight(100);
         }
     });
+    // A record from a larger or differently arranged desktop may still leave the title bar
+    // off the screen (a negative left or top): the window is brought back where it can be
+    // reached.
+    TryStep([&] { window.keepReachable(); });
     TryStep([&] {
         // Rounded to the nearest integer, halves to even (the default rounding mode).
         const double state = std::nearbyint(LeadingNumber(parts[1]));

@@ -32,6 +32,10 @@ public:
     // The primary screen's size in twips.
     virtual double screenWidth() const = 0;
     virtual double screenHeight() const = 0;
+
+    // Moves and shrinks the normal rectangle just enough that the window fits a screen and
+    // its title bar can be reached; the last step before a restored state is applied.
+    virtual void keepReachable() {}
 };
 
 // The decimal number at the start of text ("." as the point, optional sign and exponent);

@@ -75,6 +75,9 @@ void FocusRules::afterOpen()
     }
     m_openPending = false;
     m_paneHadFocus = false;
+    if (m_holding) {
+        return; // the same file again: the focus goes back where it was
+    }
     if (!m_tabs->isEnabled()) {
         ensureFocus();
         return;
@@ -116,8 +119,8 @@ void FocusRules::afterSectionChange(bool paneHadFocus)
     if (deferred([this, paneHadFocus] { afterSectionChange(paneHadFocus); })) {
         return;
     }
-    if (m_openPending) {
-        return; // the tabs are being rebuilt for a new file
+    if (m_openPending || m_holding) {
+        return; // the tabs are being rebuilt, for a new file or a reload
     }
     paneHadFocus = paneHadFocus || m_paneHadFocus;
     m_paneHadFocus = false;
@@ -139,6 +142,41 @@ void FocusRules::afterSectionChange(bool paneHadFocus)
         m_list->model()->rowCount() > 0) {
         m_list->setCurrentIndex(m_list->model()->index(0, 0));
     }
+}
+
+void FocusRules::holdFocus()
+{
+    if (!m_holding) {
+        m_holding = true;
+        m_held = m_window->focusWidget();
+    }
+}
+
+void FocusRules::releaseFocus()
+{
+    // After the steps the reload's own events queued (the rebuilt tabs, the section chosen).
+    QTimer::singleShot(0, this, [this] {
+        if (deferred([this] { releaseFocus(); })) {
+            return;
+        }
+        if (!m_holding) {
+            return;
+        }
+        m_holding = false;
+        m_paneHadFocus = false;
+        QWidget *target = m_held;
+        m_held = nullptr;
+        if (target == nullptr || !target->isVisible() || !target->isEnabled() ||
+            target->window() != m_window) {
+            target = paneOnShow();
+        }
+        if (target == nullptr || !m_tabs->isEnabled()) {
+            ensureFocus();
+        } else if (m_window->focusWidget() != target) {
+            // Also while the window is inactive: it is the widget focused on activation.
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 void FocusRules::ensureFocus()

@@ -9,7 +9,9 @@
 // - after a section was listed from a pane, on the pane on show, announced again, since
 //   the pane's content changed under the focus;
 // - whenever the window becomes active (after any dialog) and nothing visible has the
-//   focus, on the pane on show, else the tab strip.
+//   focus, on the pane on show, else the tab strip;
+// - after a reload (the same file shown again), where it was before: the list, the find
+//   field, the raw text; on the pane on show when that widget is gone.
 //
 // FocusRules watches the widgets it is given and acts after the event that changed them
 // has been handled, never inside a load: while busy() holds (the window works on something
@@ -39,6 +41,10 @@ public:
     void setBusy(std::function<bool()> busy) { m_busy = std::move(busy); }
     // The long work has ended: the steps that waited for it run.
     void workEnded();
+    // A reload begins and ends: the focus stays where it is across it, also while the
+    // window is not active.
+    void holdFocus();
+    void releaseFocus();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,4 +69,6 @@ private:
     bool m_openPending = false;
     bool m_paneHadFocus = false;
     bool m_leftForDialog = false; // inactive since a dialog of the program opened
+    bool m_holding = false;       // a reload runs: the focus stays with m_held
+    QPointer<QWidget> m_held;
 };

@@ -52,11 +52,13 @@ void BuildToolbars(MainFormControls &ui)
     ui.Toolbar1Open = ui.Toolbar1->addAction(OpenTableIcon(), MainFormText::OpenButtonCaption);
     ui.Toolbar1Open->setObjectName(QStringLiteral("Toolbar1FileOpen"));
     ui.Toolbar1Open->setData(MainFormText::OpenButtonKey);
-    // The toolbar's buttons have one size, whatever their caption asks for.
+    // The toolbar's buttons have the design height and at least the design width; a
+    // caption that needs more (another style, font or scale) widens its button instead of
+    // being cut.
     if (QWidget *button = ui.Toolbar1->widgetForAction(ui.Toolbar1Open)) {
         button->setObjectName(QStringLiteral("Toolbar1FileOpenButton"));
-        button->setFixedSize(TwipsToPixelsX(MainFormDesign::ToolbarButtonWidth),
-                             TwipsToPixelsY(MainFormDesign::ToolbarButtonHeight));
+        button->setMinimumWidth(TwipsToPixelsX(MainFormDesign::ToolbarButtonWidth));
+        button->setFixedHeight(TwipsToPixelsY(MainFormDesign::ToolbarButtonHeight));
     }
 }
 

@@ -19,6 +19,11 @@ inline const QString OpenButtonKey = QStringLiteral("FileOpen");
 
 // The window's key in vexa.ini [Positions].
 inline const QString PositionKey = QStringLiteral("ROWLENS32");
+// Asked before a dropped or recent file that does not look like text is read.
+inline const QString NotTextTitle = QStringLiteral("Korvax Manager ROWLENS32");
+inline const QString NotTextMessage =
+    QStringLiteral("%1\r\n\r\nThis file does not look like a table file: it holds binary "
+                   "data. Open it anyway?");
 // The suite module whose tutorial the Help menu opens.
 inline const QString KitModule = QStringLiteral("ZRKIT");
 

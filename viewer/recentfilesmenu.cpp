@@ -35,23 +35,24 @@ void RecentFilesMenu::note(const QString &path)
 
 void RecentFilesMenu::refresh()
 {
-    QStringList paths;
-    if (!Vexa32::pfad_main.isEmpty()) {
-        const QStringList stored = Engine::LoadRecentFiles();
-        paths = Engine::ExistingRecentFiles(
-            stored, [](const QString &path) { return Vexa32::FileExists(path); });
-        if (paths != stored) {
-            Engine::StoreRecentFiles(paths);
-        }
-    }
+    // A file that is gone now (an unplugged drive, a folder renamed for a while) may come
+    // back: its entry stays, shown as missing and not to be chosen.
+    const QStringList paths =
+        Vexa32::pfad_main.isEmpty() ? QStringList() : Engine::LoadRecentFiles();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         QAction *item = m_items[i];
         const bool used = qsizetype(i) < paths.size();
         item->setVisible(used);
         QString path = used ? paths[qsizetype(i)] : QString();
+        const bool exists = used && Vexa32::FileExists(path);
         item->setData(path);
-        item->setText(
-            QStringLiteral("&%1 %2").arg(i + 1).arg(path.replace(u'&', QLatin1String("&&"))));
+        item->setEnabled(!used || exists);
+        QString text =
+            QStringLiteral("&%1 %2").arg(i + 1).arg(path.replace(u'&', QLatin1String("&&")));
+        if (used && !exists) {
+            text += MissingSuffix;
+        }
+        item->setText(text);
     }
     m_separator->setVisible(!paths.isEmpty());
 }

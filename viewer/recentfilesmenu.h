@@ -1,7 +1,8 @@
 #pragma once
 // RecentFilesMenu: the recently opened table files in the File menu, newest first, as the
 // items "&1 <path>" to "&5 <path>" under a separator of their own. The list is kept in the
-// settings (RecentFiles); files that are gone are dropped each time the menu opens. Picking
+// settings (RecentFiles). A file that is gone when the menu opens keeps its entry, shown
+// disabled with MissingSuffix, since it may come back (a drive plugged in again). Picking
 // an item emits chosen with its path; opening it is the window's business.
 //
 // The items belong to the menu. Without the program's folder (pfad_main empty, a window
@@ -22,9 +23,12 @@ public:
     // stored list says, and becomes a child of menu.
     RecentFilesMenu(QMenu *menu, QAction *before);
 
+    // Follows the path of an item whose file is missing.
+    static inline const QString MissingSuffix = QStringLiteral(" (missing)");
+
     // path was opened: it moves to the front of the list.
     void note(const QString &path);
-    // Reads the list again, drops the files that are gone and shows what is left.
+    // Reads the list again and shows it, the files that are gone as missing.
     void refresh();
     // Emits chosen with the path of item index (from 0, newest first); nothing happens for
     // an index out of range or an item not in use.

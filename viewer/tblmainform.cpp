@@ -175,11 +175,7 @@ void TBLMainForm::Form_Load()
     const int menuHeight = menuBar()->sizeHint().height();
     resize(TwipsToPixelsX(MainFormDesign::ClientWidth),
            TwipsToPixelsY(MainFormDesign::ClientHeight) + menuHeight);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    TryStep([&] { CentreWindow(this); });
 
     TryStep([&] { RestoreWindowPosition(this, MainFormText::PositionKey); });
     ui.Text1->setVisible(true);

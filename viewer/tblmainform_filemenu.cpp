@@ -3,9 +3,11 @@
 
 #include "engine/loadertexts.h"
 #include "engine/tableloader.h"
+#include "vexa32/gui/messagebox.h"
 #include "vexa32/paths.h"
 #include "vexa32/platform/host.h"
 #include "vexa32/settings.h"
+#include "vexa32/textprobe.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformtexts.h"
 #include "viewer/recentfilesmenu.h"
@@ -86,7 +88,14 @@ void TBLMainForm::openFromOutside(const QString &path)
     // As the open command does after its dialog. Only the dialog stores "LastOpenDir": a
     // dropped or recent file was not chosen in that folder.
     try {
-        if (Vexa32::FileExists(path)) {
+        // A file the user did not pick as a table (any file can be dropped) is read as one
+        // only when it looks like text, or when the user says so.
+        if (Vexa32::FileExists(path) &&
+            (Vexa32::LooksLikeTextFile(path) ||
+             Vexa32::ShowMessageBox(MainFormText::NotTextTitle,
+                                    MainFormText::NotTextMessage.arg(path),
+                                    Vexa32::MessageButtons::YesNo,
+                                    Vexa32::MessageAnswer::No) == Vexa32::MessageAnswer::Yes)) {
             LoadFile(path, Engine::OpenCaption);
         }
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "viewer/reload/reloadcontroller.h"
 #include "viewer/statistics/statisticspanes.h"
 #include "viewer/tblmainform.h"
+#include "viewer/focusrules.h"
 
 #include <QAction>
 #include <QTabBar>
@@ -27,6 +28,10 @@ void TBLMainForm::connectReload()
     // A change on disk noticed while long work runs waits for its end.
     m_reload->setBusy([this] { return m_work->active(); });
     connect(m_reload.get(), &ReloadController::noteChanged, this, [this] { updateStatusNote(); });
+    if (auto *rules = findChild<FocusRules *>(QStringLiteral("FocusRules"))) {
+        connect(m_reload.get(), &ReloadController::reloadStarted, rules, &FocusRules::holdFocus);
+        connect(m_reload.get(), &ReloadController::reloadEnded, rules, &FocusRules::releaseFocus);
+    }
 
     const bool shown = Vexa32::Settings::ProblemsPanel().readFlag().value_or(false);
     ui.problems->setVisible(shown);

@@ -77,6 +77,29 @@ TEST_F(TBLMainTest, OnlyALoneHelpOrVersionIsAnsweredInsteadOfStarting)
             << qPrintable(arguments.join(u'|'));
 }
 
+TEST(PreferredPlatform, X11InAWaylandSessionThatHasItUnlessTheUserChose)
+{
+    struct Case
+    {
+        QByteArray chosen;
+        bool wayland;
+        bool x;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"", true, true, "xcb;wayland"}, // XWayland beside Wayland: the place can be kept
+        {"", true, false, ""},           // Wayland alone
+        {"", false, true, ""},           // X11
+        {"", false, false, ""},          // no display at all: the toolkit says so
+        {"wayland", true, true, ""},     // the user's choice stands
+        {"offscreen", true, true, ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Startup::PreferredPlatform(c.chosen, c.wayland, c.x), c.expected)
+            << c.chosen.constData() << ' ' << c.wayland << ' ' << c.x;
+    }
+}
+
 TEST_F(TBLMainTest, AssociationDecisionIsAskedOrTakenFromTheSettingAndWrittenBack)
 {
     struct Case

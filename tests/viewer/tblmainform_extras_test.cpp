@@ -258,21 +258,31 @@ private Q_SLOTS:
                      expected[i]);
         }
 
-        // Missing files are dropped when the menu opens.
-        QVERIFY(QFile::remove(paths[5]));
-        Q_EMIT file->aboutToShow();
-        QStringList shown;
-        for (QAction *action : file->actions()) {
-            if (action->objectName().startsWith(QLatin1String("MenuFileRecent")) &&
-                !action->isSeparator() && action->isVisible()) {
-                shown << action->text();
+        // A missing file keeps its entry, shown as missing and disabled, and is back when
+        // the file is.
+        QVERIFY(QFile::rename(paths[5], paths[5] + QStringLiteral(".away")));
+        const auto shownItems = [file] {
+            QStringList shown;
+            for (QAction *action : file->actions()) {
+                if (action->objectName().startsWith(QLatin1String("MenuFileRecent")) &&
+                    !action->isSeparator() && action->isVisible()) {
+                    shown << action->text() +
+                                 (action->isEnabled() ? QString() : QStringLiteral("|off"));
+                }
             }
-        }
-        QCOMPARE(shown,
-                 (QStringList{QStringLiteral("&1 ") + paths[2], QStringLiteral("&2 ") + paths[4],
-                              QStringLiteral("&3 ") + paths[3], QStringLiteral("&4 ") + paths[1]}));
-        QCOMPARE(Setting("Recent", "File2"), paths[4]);
-        QCOMPARE(Setting("Recent", "File5"), QString());
+            return shown;
+        };
+        Q_EMIT file->aboutToShow();
+        QCOMPARE(shownItems(),
+                 (QStringList{QStringLiteral("&1 ") + paths[2],
+                              QStringLiteral("&2 ") + paths[5] + QStringLiteral(" (missing)|off"),
+                              QStringLiteral("&3 ") + paths[4], QStringLiteral("&4 ") + paths[3],
+                              QStringLiteral("&5 ") + paths[1]}));
+        QCOMPARE(Setting("Recent", "File2"), paths[5]);
+        QCOMPARE(Setting("Recent", "File5"), paths[1]);
+        QVERIFY(QFile::rename(paths[5] + QStringLiteral(".away"), paths[5]));
+        Q_EMIT file->aboutToShow();
+        QCOMPARE(shownItems().at(1), QStringLiteral("&2 ") + paths[5]);
 
         // The items stand between Open and the separator above Exit; choosing one opens it.
         QStringList order;
@@ -287,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(order.indexOf(QStringLiteral("MenuFileRecent1")) <
                 order.indexOf(QStringLiteral("MenuBlank0")));
         QVERIFY(order.contains(QStringLiteral("MenuFileOptions")));
-        Child<QAction>(&w, "MenuFileRecent3")->trigger();
+        Child<QAction>(&w, "MenuFileRecent4")->trigger();
         QCOMPARE(w.CurrentFile(), paths[3]);
         QCOMPARE(w.statusPanel(1), QStringLiteral("Ready"));
     }

@@ -324,7 +324,10 @@ private Q_SLOTS:
         w.resize(QSize(900, 700) - frameExtra);
         QTRY_COMPARE(w.frameGeometry().size(), QSize(900, 700));
         // The toolbar button: 1245 x 420 twips.
-        QCOMPARE(Child<QWidget>(&w, "Toolbar1FileOpenButton")->size(), QSize(83, 28));
+        // 1245 x 420 twips, wider when the caption needs it.
+        auto *open = Child<QWidget>(&w, "Toolbar1FileOpenButton");
+        QCOMPARE(open->height(), 28);
+        QVERIFY(open->width() >= 83 && open->width() >= open->sizeHint().width());
         // In twips at 15 a pixel: outer - 240, outer - 1540, then - 240 and - 600.
         QCOMPARE(tabStrip->width(), 900 - 16);
         QCOMPARE(tabStrip->height(), 700 - 103);

@@ -2,6 +2,7 @@
 
 #include "vexa32/gui/beetleicon.h"
 #include "vexa32/gui/screen.h"
+#include "vexa32/gui/windowposition.h"
 
 #include <QApplication>
 #include <QFont>
@@ -43,17 +44,6 @@ QPointer<VexaEMsg> &LoadedDialog()
 {
     static QPointer<VexaEMsg> dialog;
     return dialog;
-}
-
-void CentreOnScreen(QWidget *widget)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    QRect frame = widget->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    widget->move(frame.topLeft());
 }
 
 } // namespace
@@ -143,7 +133,7 @@ void ShowErrorMessage(const QString &code, const QString &header, const QString 
         }
         QPointer<VexaEMsg> dialog = new VexaEMsg;
         LoadedDialog() = dialog;
-        CentreOnScreen(dialog);
+        CentreWindow(dialog);
         dialog->exec();
         delete dialog.data();
     } catch (...) {
@@ -157,7 +147,7 @@ void ShowFatalError(const QString &code, const QString &header, const QString &t
     ErrorMessageText = text;
     if (qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr) {
         auto *dialog = new VexaEMsg;
-        CentreOnScreen(dialog);
+        CentreWindow(dialog);
         dialog->exec();
     } else {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(header), qPrintable(text));

@@ -72,4 +72,25 @@ double PixelsToTwipsY(int pixels)
     return pixels * TwipsPerInch / DpiY();
 }
 
+QList<QRect> AvailableAreas()
+{
+    QList<QRect> areas;
+    QScreen *primary = Primary();
+    if (primary == nullptr) {
+        return areas;
+    }
+    areas.append(primary->availableGeometry());
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary) {
+            areas.append(screen->availableGeometry());
+        }
+    }
+    return areas;
+}
+
+bool WindowPlacesKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace Vexa32

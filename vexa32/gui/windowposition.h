@@ -12,6 +12,18 @@
 // frame's corner stays where it is and the window never grows. Until then, and while the
 // window is minimised or maximised, the record's rectangle is what a save stores: save
 // after restore gives the same record.
+//
+// The normal rectangle follows the window only while the window manager reports the
+// normal state: a move or resize is taken once the state has stayed normal for a moment
+// after it, because window managers send the geometry of a maximised window before or
+// after the state change, in either order. A restored or centred rectangle is fitted to
+// the screens (vexa32/screenfit.h), and fitted again once the real frame is known.
+//
+// Where windows cannot learn their place (Wayland, WindowPlacesKnown), the window is
+// never moved: the left and top of the record, or of the centred place, are kept as they
+// are and stored again, and only the size and the state follow the window. A window
+// restored minimised there, which cannot tell whether it still is, stays minimised in the
+// record until it has been active.
 
 #include "vexa32/windowrecord.h"
 
@@ -42,14 +54,26 @@ public:
     void setHeight(double twips) override; // throws for a negative size
     double screenWidth() const override;
     double screenHeight() const override;
+    void keepReachable() override;
 
 private:
     QRect outerRect() const; // pixels, the normal rectangle
+    void setOuterPosition(const QRect &outer);
     QWidget *m_widget;
     WindowPlacement *m_placement; // owned by the widget
 };
 
 void SaveWindowPosition(QWidget *window, const QString &key);
 void RestoreWindowPosition(QWidget *window, const QString &key);
+// Stores the same record as SaveWindowPosition without asking the window system for
+// anything (the window's state is not changed first): for a program whose display
+// connection is lost or whose session is ending.
+void SaveWindowPositionAsItStands(QWidget *window, const QString &key);
+
+// Places a window that has no stored place: its frame centred on the primary screen's
+// available area, shrunk to fit it. Before the window manager frames the window the frame
+// is estimated; once it is known the window is centred again by its real frame, unless it
+// was moved or restored meanwhile.
+void CentreWindow(QWidget *window);
 
 } // namespace Vexa32

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace Vexa32::Platform {
@@ -80,5 +81,12 @@ void ReleaseFreeMemory();
 // listing replaced by another is not held twice. Never fails; does nothing where the
 // allocator cannot be told.
 void ReturnLargeBlocksOnFree();
+
+// From now on a request from outside to end the program (a termination signal, the
+// terminal or session going away, an interrupt) calls onRequest once, from the event loop
+// of the application (which must exist), instead of ending the program at once; a second
+// request while the first is handled ends the program at once. Installed once; later calls
+// do nothing. Does nothing where such requests cannot be caught.
+void OnTerminationRequest(std::function<void()> onRequest);
 
 } // namespace Vexa32::Platform

@@ -1,5 +1,8 @@
 #include "viewer/export/exportdialog.h"
 
+#include "vexa32/gui/messagebox.h"
+#include "vexa32/paths.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QLabel>
 
 ExportDialog::ExportDialog(const Choice &suggested, QWidget *parent) : QDialog(parent)
 {
@@ -41,7 +45,10 @@ ExportDialog::ExportDialog(const Choice &suggested, QWidget *parent) : QDialog(p
     m_unpadded->setChecked(suggested.unpadded);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&File:"), file);
+    // The row holds a layout, which a label cannot take as its buddy: the field is named.
+    auto *fileLabel = new QLabel(QStringLiteral("&File:"), this);
+    fileLabel->setBuddy(m_target);
+    form->addRow(fileLabel, file);
     form->addRow(QStringLiteral("Format:"), formats);
     form->addRow(QString(), m_unpadded);
 
@@ -64,7 +71,20 @@ ExportDialog::ExportDialog(const Choice &suggested, QWidget *parent) : QDialog(p
     }
 
     connect(browse, &QPushButton::clicked, this, [this] { this->browse(); });
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] {
+        // A file that is there already is replaced only when the user says so.
+        const QString target = choice().target;
+        if (Vexa32::FileExists(target) &&
+            Vexa32::ShowMessageBox(
+                windowTitle(),
+                QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(target),
+                Vexa32::MessageButtons::YesNo,
+                Vexa32::MessageAnswer::No) != Vexa32::MessageAnswer::Yes) {
+            m_target->setFocus();
+            return;
+        }
+        accept();
+    });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_target, &QLineEdit::textChanged, this, [this] { updateOk(); });
     for (auto [button, format] :

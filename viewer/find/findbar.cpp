@@ -14,7 +14,8 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Find bar"));
     setAutoFillBackground(true);
 
-    auto *label = new QLabel(QStringLiteral("&Find:"), this);
+    // Alt+F stays the File menu's: the field's mnemonic is Alt+I.
+    auto *label = new QLabel(QStringLiteral("F&ind:"), this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("FindText"));
     m_edit->setAccessibleName(QStringLiteral("Find text"));

@@ -98,6 +98,7 @@ void ReloadController::fileLoaded(const QString &fname)
         return;
     }
     m_file = fname;
+    m_lost.reset();
     m_watcher.watch(m_auto ? fname : QString());
 }
 
@@ -128,7 +129,13 @@ bool ReloadController::reload()
     }
     m_reloading = true;
     m_pending = false;
-    const View view = capture();
+    Q_EMIT reloadStarted();
+    // A view lost to a section missing from the file stands until the user chooses another
+    // tab: the raw text the reload fell back to is not the user's choice.
+    if (m_lost && m_panes.tabs->currentIndex() > 0) {
+        m_lost.reset();
+    }
+    const View view = m_lost ? *m_lost : capture();
     bool loaded = m_load(m_file, Engine::OpenCaption);
     if (loaded) {
         const int index = FindTab(m_panes.tabs, view.caption, view.occurrence);
@@ -140,8 +147,15 @@ bool ReloadController::reload()
         if (loaded) {
             restore(view);
         }
+        const bool sectionMissing = view.list && index <= 0;
+        if (sectionMissing) {
+            m_lost = std::make_shared<const View>(view);
+        } else if (loaded) {
+            m_lost.reset();
+        }
     }
     m_reloading = false;
+    Q_EMIT reloadEnded();
     if (loaded) {
         Q_EMIT reloaded();
     }

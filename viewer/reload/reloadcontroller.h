@@ -11,6 +11,11 @@
 // position, the column widths and, on the raw text, the selected lines. The sort and the
 // find text belong to the list and the find bar and survive the load themselves.
 //
+// A view that could not be restored because its section was missing from the file (an
+// editor that empties the file and writes the new content a moment later) is kept: the
+// next reloads restore it once the section is back, as long as the user has not chosen
+// another tab or file meanwhile.
+//
 // Failures: both loads go through the window's loading path, which reports a file that
 // cannot be read and leaves the window usable; the view is then not restored. A file that
 // is gone is not loaded at all: the window keeps what it shows and note() says so until
@@ -27,6 +32,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QTabBar;
 class QTableView;
@@ -79,6 +85,9 @@ public:
 
 Q_SIGNALS:
     void noteChanged();
+    // Around every reload, failed ones included: the view it shows is the same file's.
+    void reloadStarted();
+    void reloadEnded();
     // After each reload that showed the file again; not after a failed one.
     void reloaded();
 
@@ -92,7 +101,8 @@ private:
     Load m_load;
     std::function<bool()> m_busy;
     FileWatcher m_watcher;
-    QTimer m_afterModal; // a change waits for a modal dialog to close
+    std::shared_ptr<const View> m_lost; // a view whose section the file lacked
+    QTimer m_afterModal;                // a change waits for a modal dialog to close
     QString m_file;
     bool m_auto = true;
     bool m_missing = false;

@@ -117,6 +117,16 @@ void InstallReadableContrast(QWidget *noFileMessage)
             highlight = Contrast::Reaching(highlight, text, 5.0);
             highlight = Contrast::Reaching(highlight, base, 3.0);
             palette.setColor(group, QPalette::Highlight, highlight);
+            // On a dark base the selection lightened to stand out may leave too little
+            // room for a light text on it: the text turns black or white, whichever reads.
+            if (Contrast::Ratio(text, highlight) < 4.5) {
+                const QColor black(Qt::black);
+                const QColor white(Qt::white);
+                palette.setColor(
+                    group, QPalette::HighlightedText,
+                    Contrast::Ratio(black, highlight) >= Contrast::Ratio(white, highlight) ? black
+                                                                                           : white);
+            }
         }
     }
     if (palette != QApplication::palette()) {

@@ -63,6 +63,26 @@ TEST(SuiteTools, MissingLibraryOrEntryPointFails)
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
+TEST(SuiteTools, FoundInTheProgramsSuiteFolderWhenNotBesideIt)
+{
+    // A library of another name stands only in the suite's folder of the program.
+    TempDrive drive;
+    ASSERT_TRUE(QDir(drive.drive()).mkpath(QStringLiteral("KORVAX/ROWLNS32")));
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/libkm_tools.so");
+    ASSERT_TRUE(
+        QFile::copy(beside, drive.onDrive(QStringLiteral("KORVAX/ROWLNS32/libkm_suite.so"))));
+    SetToolsLibraryName(QStringLiteral("km_suite.dll"));
+    EXPECT_FALSE(DoAbout()); // no suite folder known
+    pfad_main = QStringLiteral("C:\\KORVAX\\ROWLNS32\\");
+    bool ok = false;
+    const QString about = CallAndRead(&DoAbout, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(about.startsWith(QStringLiteral("About Korvax Manager|"))) << qPrintable(about);
+    pfad_main.clear();
+    SetToolsLibraryName(ToolsLibraryName);
+}
+
 TEST(SuiteTools, ModuleInstalledWhenItsFileExists)
 {
     TempDrive drive;
