@@ -7,6 +7,7 @@ while the keyboard alone (xdotool) drives the program. Every wait is bounded; a 
 names what was expected and what came instead.
 """
 
+import glob
 import os
 import shutil
 import subprocess
@@ -16,6 +17,8 @@ import traceback
 
 import pyatspi
 from gi.repository import GLib
+
+from screen_reader import ScreenReader, ScreenReaderFailure
 
 PROGRAM = sys.argv[1]
 WORK = os.environ["A11Y_WORK"]
@@ -378,10 +381,116 @@ def scenario_keyboard():
         stop(process)
 
 
+# --- Scenario 3: heard through a real screen reader -----------------------------------
+
+
+class Walk:
+    """A keyboard walk with Orca listening: each step presses keys, waits until Orca has
+    said what the step expects (or its ceiling passes), and keeps what was said."""
+
+    def __init__(self, reader):
+        self.reader = reader
+        self.heard = []  # (step, utterances)
+        self.failures = []
+
+    def step(self, name, keys, *expected, typed=None, timeout=10.0):
+        since = self.reader.mark()
+        if keys:
+            key(*keys)
+        if typed:
+            type_text(typed)
+        missing = []
+        for want in expected:
+            try:
+                self.reader.wait_said(f"{want!r} at {name}", lambda u, w=want: w in u, since, timeout)
+            except ScreenReaderFailure:
+                missing.append(want)
+        said = self.reader.settle(since, quiet=0.5, timeout=3.0)
+        self.heard.append((name, said))
+        print(f"  {name}: {said!r}", flush=True)
+        if missing:
+            self.failures.append(f"{name}: never said {missing!r}; said {said!r}")
+        return said
+
+
+def wait_window(title_pattern):
+    subprocess.run(["xdotool", "search", "--sync", "--name", title_pattern,
+                    "windowactivate", "--sync"], check=False, timeout=20,
+                   stdout=subprocess.DEVNULL)
+
+
+def scenario_heard():
+    table_file = os.path.join(WORK, "ships.tbl")
+    refit = os.path.join(WORK, "ships_refit.tbl")
+    reader = ScreenReader(WORK)
+    walk = Walk(reader)
+    process = None
+    try:
+        since = reader.mark()
+        process, app = start(table_file)
+        wait_window("ships.tbl")
+        reader.wait_said("the window", lambda u: "Sections" in u, since, 20)
+        walk.heard.append(("start", reader.settle(since, quiet=0.5, timeout=3.0)))
+        print(f"  start: {walk.heard[-1][1]!r}", flush=True)
+
+        walk.step("Right on the tabs", ["Right"], "Frigates")
+        walk.step("Ctrl+Page Down", ["ctrl+Next"], "Haulers")
+        walk.step("Ctrl+Page Up", ["ctrl+Prior"], "Frigates")
+        walk.step("Tab into the table", ["Tab"], "Kestrel", "1 of 3")
+        walk.step("Down in the table", ["Down"], "Heron")
+        walk.step("Ctrl+F", ["ctrl+f"], "Find")
+        walk.step("typing Heron", [], "1 of 3 records", typed="Heron")
+        walk.step("Esc after find", ["Escape"], "Heron", "2 of 3")
+        walk.step("Tab to the column headers", ["Tab"], "Name")
+        walk.step("Right on the headers", ["Right"], "Class")
+        walk.step("Space on a header", ["space"], "Sorted by Class")
+        walk.step("Sort by column dialog", ["ctrl+shift+s"], "Class")
+        walk.step("Down in the sort dialog", ["Down"], "Mass")
+        walk.step("Escape from the sort dialog", ["Escape"])
+        walk.step("Alt+H", ["alt+h"], "Help")
+        walk.step("About", ["Up"], "About")
+        walk.step("About box", ["Return"], "ROWLENS32")
+        walk.step("closing About", ["Escape"])
+        walk.step("Alt+V", ["alt+v"], "View")
+        walk.step("down to Problems", ["Up", "Up", "Up"])
+        walk.step("leaving the menu", ["Escape", "Escape"])
+
+        # Compare mode: the marks and the old values are heard.
+        walk.step("Compare with...", ["alt+f", "w"], "File name")
+        walk.step("choosing the refit", ["Return"], "Frigates", typed=refit)
+        walk.step("Tab into the compared table", ["Tab"], "changed")
+        walk.step("Down to a changed record", ["Down"], "Heron")
+        walk.step("Down to a removed record", ["Down"], "removed")
+    finally:
+        if process is not None:
+            stop(process)
+
+    # The error dialog: the suite's tool library is gone.
+    for lib in glob.glob(os.path.join(os.environ["VEXA_DRIVE_C"], "**", "libkm_tools.so*"),
+                         recursive=True):
+        os.remove(lib)
+    process = None
+    try:
+        process, app = start(table_file)
+        wait_window("ships.tbl")
+        since = reader.mark()
+        reader.settle(since, quiet=0.5, timeout=3.0)
+        walk.step("About without the tool library", ["alt+h", "Up", "Return"],
+                  "File not found: km_tools.dll", "You may need to reinstall.")
+        walk.step("closing the error", ["Return"])
+    finally:
+        if process is not None:
+            stop(process)
+        reader.stop()
+    if walk.failures:
+        raise Failure("Orca did not say what the user needs to hear:\n    " +
+                      "\n    ".join(walk.failures))
+
+
 def main():
-    for name in ("ships.tbl", "cargo.tbl"):
+    for name in ("ships.tbl", "cargo.tbl", "ships_refit.tbl"):
         shutil.copy(os.path.join(EXAMPLES, name), os.path.join(WORK, name))
-    scenarios = [scenario_tree, scenario_keyboard]
+    scenarios = [scenario_tree, scenario_keyboard, scenario_heard]
     only = os.environ.get("A11Y_SCENARIO")
     failed = 0
     for scenario in scenarios:
