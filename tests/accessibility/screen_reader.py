@@ -37,9 +37,17 @@ class ScreenReader:
         prefs = os.path.join(work, "orca-prefs")
         os.makedirs(prefs, exist_ok=True)
         # Key echo off: the log then holds what the program made the reader say, not the
-        # keys the test pressed.
+        # keys the test pressed. No speech server: the log has every utterance anyway, and
+        # starting a speech server where none can run stalls the reader.
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
-            f.write("import orca.settings\n"
+            # The debug log is written line by line, so that each utterance can be waited
+            # for as it is said (Orca leaves the file block-buffered).
+            f.write("import orca.debug\n"
+                    "if orca.debug.debugFile is not None:\n"
+                    "    orca.debug.debugFile.reconfigure(line_buffering=True)\n"
+                    "import orca.settings\n"
+                    "orca.settings.speechServerFactory = 'none'\n"
+                    "orca.settings.speechFactoryModules = []\n"
                     "orca.settings.enableKeyEcho = False\n"
                     "orca.settings.enableEchoByCharacter = False\n"
                     "orca.settings.enableEchoByWord = False\n")
@@ -50,7 +58,7 @@ class ScreenReader:
             ["orca", "--replace", "-u", prefs, "--debug-file", self.log_path],
             stdout=subprocess.DEVNULL, stderr=self._stderr)
         self.wait_log("the screen reader started",
-                      lambda text: "ORCA: Starting ATSPI registry." in text, timeout=60)
+                      lambda text: "ORCA: Starting registry" in text, timeout=60)
 
     def _text(self):
         try:
