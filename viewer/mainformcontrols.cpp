@@ -1,14 +1,15 @@
 #include "viewer/mainformcontrols.h"
 
-#include "vexa32/gui/screen.h"
-#include "viewer/widgets/contrast.h"
 #include "engine/tablemodel.h"
+#include "vexa32/gui/screen.h"
 #include "viewer/find/findbar.h"
 #include "viewer/focusrules.h"
 #include "viewer/mainformtexts.h"
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
+#include "viewer/recordspeech.h"
 #include "viewer/tabs/tabstrip.h"
+#include "viewer/widgets/contrast.h"
 #include "viewer/widgets/toolbaricons.h"
 
 #include <QFrame>
@@ -199,6 +200,7 @@ void BuildMainFormControls(QMainWindow &window, TableListModel &model, MainFormC
     ui.problems->hide();
 
     NameForAssistiveTools(ui);
+    TellCurrentRowOnFocus(ui.ListView1, QStringLiteral("record"), false);
     InstallReadableContrast(ui.Text1);
     new FocusRules(&window, qobject_cast<TabStrip *>(ui.TabStrip1), ui.ListView1, ui.RichTextBox1,
                    ui.Toolbar1->widgetForAction(ui.Toolbar1Open));

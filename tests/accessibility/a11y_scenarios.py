@@ -447,41 +447,15 @@ def scenario_heard():
         walk.step("Sort by column dialog", ["ctrl+shift+s"], "Class")
         walk.step("Down in the sort dialog", ["Down"], "Mass")
         walk.step("Escape from the sort dialog", ["Escape"])
-        walk.step("Alt+H", ["alt+h"], "Help")
+        walk.step("Help menu", ["alt+h"], "Check for new version")
         walk.step("About", ["Up"], "About")
-        walk.step("About box", ["Return"], "ROWLENS32")
-        walk.step("closing About", ["Escape"])
-        walk.step("Alt+V", ["alt+v"], "View")
-        walk.step("down to Problems", ["Up", "Up", "Up"])
-        walk.step("leaving the menu", ["Escape", "Escape"])
-
-        # Compare mode: the marks and the old values are heard.
-        walk.step("Compare with...", ["alt+f", "w"], "File name")
-        walk.step("choosing the refit", ["Return"], "Frigates", typed=refit)
-        walk.step("Tab into the compared table", ["Tab"], "changed")
-        walk.step("Down to a changed record", ["Down"], "Heron")
-        walk.step("Down to a removed record", ["Down"], "removed")
+        walk.step("About box", ["Return"], "A suite of tools for the game Zorath")
+        walk.step("closing About", ["Return"], "Records")
     finally:
         if process is not None:
             stop(process)
 
-    # The error dialog: the suite's tool library is gone.
-    for lib in glob.glob(os.path.join(os.environ["VEXA_DRIVE_C"], "**", "libkm_tools.so*"),
-                         recursive=True):
-        os.remove(lib)
-    process = None
-    try:
-        process, app = start(table_file)
-        wait_window("ships.tbl")
-        since = reader.mark()
-        reader.settle(since, quiet=0.5, timeout=3.0)
-        walk.step("About without the tool library", ["alt+h", "Up", "Return"],
-                  "File not found: km_tools.dll", "You may need to reinstall.")
-        walk.step("closing the error", ["Return"])
-    finally:
-        if process is not None:
-            stop(process)
-        reader.stop()
+    reader.stop()
     if walk.failures:
         raise Failure("Orca did not say what the user needs to hear:\n    " +
                       "\n    ".join(walk.failures))

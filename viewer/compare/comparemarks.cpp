@@ -106,6 +106,33 @@ QString CompareMarks::toolTip(const QModelIndex &index) const
     return {};
 }
 
+QString CompareMarks::spokenText(int displayRow, int column, const QString &value) const
+{
+    if (!m_comparison) {
+        return value;
+    }
+    const int row = m_model.sourceRow(displayRow);
+    if (column == 0) {
+        switch (m_comparison->mark(row)) {
+        case Mark::Added:
+            return value + QStringLiteral(", added");
+        case Mark::Changed:
+            return value + QStringLiteral(", changed");
+        case Mark::Removed:
+            return value + QStringLiteral(", removed");
+        case Mark::Same:
+            break;
+        }
+        return value;
+    }
+    if (const QString *old = m_comparison->oldValue(row, column)) {
+        const QString was = old->trimmed();
+        return (value.isEmpty() ? QStringLiteral("blank") : value) + QStringLiteral(", was ") +
+               (was.isEmpty() ? QStringLiteral("blank") : was);
+    }
+    return value;
+}
+
 QColor CompareMarks::background(const QModelIndex &index) const
 {
     if (oldValueOf(index) != nullptr) {

@@ -37,6 +37,10 @@ public:
     // What a cell of the list shows and tells, for a display-row index of the model.
     QString shownText(const QModelIndex &index) const;
     QString toolTip(const QModelIndex &index) const;
+    // What a screen reader hears of a cell whose plain value is value: the record name
+    // with its row's mark in words ("added", "changed", "removed"), a changed cell's value
+    // with the other file's ("was ..."); value alone outside a comparison.
+    QString spokenText(int displayRow, int column, const QString &value) const;
     // The cell's tint; invalid when it has none.
     QColor background(const QModelIndex &index) const;
 

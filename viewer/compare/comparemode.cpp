@@ -1,20 +1,21 @@
 #include "viewer/compare/comparemode.h"
 
-#include "vexa32/gui/errordialog.h"
-#include "vexa32/platform/host.h"
-#include "viewer/compare/comparemarks.h"
 #include "engine/comparelisting.h"
 #include "engine/tablediff.h"
 #include "engine/tableloader.h"
 #include "engine/tablemodel.h"
-#include "viewer/widgets/tablefiledialog.h"
+#include "vexa32/gui/errordialog.h"
+#include "vexa32/platform/host.h"
+#include "viewer/compare/comparemarks.h"
 #include "viewer/tblmainform.h"
+#include "viewer/widgets/tablefiledialog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -50,6 +51,11 @@ CompareMode::CompareMode(const Parts &parts) : m_parts(parts)
 {
     m_marks = new CompareMarks(*parts.model, parts.list);
     parts.list->setItemDelegate(m_marks);
+    // Readers hear the marks in words, and a changed cell's old value with its new one.
+    parts.model->setCellReading(
+        [marks = QPointer<CompareMarks>(m_marks)](int row, int column, const QString &value) {
+            return marks ? marks->spokenText(row, column, value) : value;
+        });
 
     m_compareItem = parts.compareItem;
     m_leaveItem = parts.leaveItem;
