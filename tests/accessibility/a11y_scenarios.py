@@ -394,6 +394,7 @@ class Walk:
         self.failures = []
 
     def step(self, name, keys, *expected, typed=None, timeout=10.0):
+        self.reader.wait_idle()
         since = self.reader.mark()
         if keys:
             key(*keys)
@@ -417,6 +418,13 @@ def wait_window(title_pattern):
     subprocess.run(["xdotool", "search", "--sync", "--name", title_pattern,
                     "windowactivate", "--sync"], check=False, timeout=20,
                    stdout=subprocess.DEVNULL)
+
+
+def wait_active(app):
+    """Waits until the program's main window is active again after a dialog or menu, so
+    that the next keys reach it rather than the closing window."""
+    frame = find(app, lambda a: role(a) == "frame")
+    wait_for("the main window active", lambda: "active" in states(frame))
 
 
 def scenario_heard():
@@ -447,10 +455,27 @@ def scenario_heard():
         walk.step("Sort by column dialog", ["ctrl+shift+s"], "Class")
         walk.step("Down in the sort dialog", ["Down"], "Mass")
         walk.step("Escape from the sort dialog", ["Escape"])
+        wait_active(app)
         walk.step("Help menu", ["alt+h"], "Check for new version")
         walk.step("About", ["Up"], "About")
         walk.step("About box", ["Return"], "A suite of tools for the game Zorath")
         walk.step("closing About", ["Return"], "Records")
+        wait_active(app)
+
+        # Compare mode: the dialog's file name field has the focus; the whole path is typed
+        # into it before Return, since keys pressed while the reader is busy arrive late.
+        walk.step("Compare with...", ["alt+f", "w"], "Compare with")
+        field = wait_for("the compare dialog's file name field focused",
+                         lambda: find(app, lambda a: role(a) == "text" and a.name == "File name:"
+                                      and "focused" in states(a)))
+        type_text(refit)
+        wait_for("the typed path in the file name field", lambda: text_of(field) == refit)
+        walk.step("Return in the compare dialog", ["Return"], "compared with")
+        wait_active(app)
+        walk.step("Down to a changed row", ["Down"], "Heron, changed", "was 131.5")
+        walk.step("Down to an added row", ["Down"], "Plover, added")
+        walk.step("Ctrl+Page Down in comparison", ["ctrl+Next"], "Haulers")
+        walk.step("Ctrl+End: the removed row", ["ctrl+End"], "Mule, removed")
     finally:
         if process is not None:
             stop(process)

@@ -120,6 +120,21 @@ class ScreenReader:
             time.sleep(0.05)
         return last or []
 
+    def wait_idle(self, quiet=0.6, timeout=8.0):
+        """Waits until the reader has logged nothing for `quiet` seconds (or the ceiling
+        passes): keys pressed while it is still busy reach the program late, after a
+        menu or dialog has changed under them."""
+        end = time.monotonic() + timeout
+        size = os.path.getsize(self.log_path) if os.path.exists(self.log_path) else 0
+        changed = time.monotonic()
+        while time.monotonic() < end:
+            time.sleep(0.05)
+            now = os.path.getsize(self.log_path) if os.path.exists(self.log_path) else 0
+            if now != size:
+                size, changed = now, time.monotonic()
+            elif time.monotonic() - changed >= quiet:
+                return
+
     def stop(self):
         self.process.terminate()
         try:
