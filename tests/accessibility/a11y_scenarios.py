@@ -473,7 +473,10 @@ def scenario_heard():
         walk.step("Return in the compare dialog", ["Return"], "compared with")
         wait_active(app)
         walk.step("Down to a changed row", ["Down"], "Heron, changed", "was 131.5")
-        walk.step("Down to an added row", ["Down"], "Plover, added")
+        walk.step("Right to the changed cell", ["Right", "Right"], "131.00, was 131.5")
+        walk.step("Shift+F10 on the changed cell", ["shift+F10"],
+                  "Changed. In ships_refit.tbl: 131.5")
+        walk.step("Down to an added row", ["Down", "Home"], "Plover, added")
         walk.step("Ctrl+Page Down in comparison", ["ctrl+Next"], "Haulers")
         walk.step("Ctrl+End: the removed row", ["ctrl+End"], "Mule, removed")
     finally:

@@ -1,6 +1,7 @@
 #include "viewer/compare/comparemarks.h"
 
 #include "engine/tablemodel.h"
+#include "viewer/announcer.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -168,6 +169,20 @@ void CompareMarks::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         // A record the open file no longer has: greyed.
         option->palette.setColor(QPalette::Text, QColor(0x50, 0x50, 0x50));
     }
+}
+
+bool CompareMarks::showToolTipAt(QAbstractItemView *view, const QModelIndex &index) const
+{
+    const QString tip = index.isValid() ? toolTip(index) : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return false;
+    }
+    const QRect cell = view->visualRect(index);
+    QToolTip::showText(view->viewport()->mapToGlobal(cell.bottomLeft()), tip, view->viewport(),
+                       cell);
+    Announce(view, tip);
+    return true;
 }
 
 bool CompareMarks::helpEvent(QHelpEvent *event, QAbstractItemView *view,

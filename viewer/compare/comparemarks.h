@@ -44,6 +44,11 @@ public:
     // The cell's tint; invalid when it has none.
     QColor background(const QModelIndex &index) const;
 
+    // Shows the cell's tooltip at the cell and tells screen readers its text, for the
+    // keyboard (a changed cell's old value is otherwise only seen by hovering). Hides any
+    // tooltip and returns false when the cell has none.
+    bool showToolTipAt(QAbstractItemView *view, const QModelIndex &index) const;
+
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
