@@ -158,8 +158,8 @@ def type_text(text):
     pump(0.15)
 
 
-def start(*arguments):
-    process = subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL)
+def start(*arguments, program=PROGRAM):
+    process = subprocess.Popen([program, *arguments], stdout=subprocess.DEVNULL)
 
     def application():
         for app in pyatspi.Registry.getDesktop(0):
@@ -479,6 +479,21 @@ def scenario_heard():
         walk.step("Down to an added row", ["Down", "Home"], "Plover, added")
         walk.step("Ctrl+Page Down in comparison", ["ctrl+Next"], "Haulers")
         walk.step("Ctrl+End: the removed row", ["ctrl+End"], "Mule, removed")
+        stop(process)
+
+        # The error dialog: the program copied alone into a folder of its own finds no
+        # tools library there, and Help > About reports it.
+        bare = os.path.join(WORK, "bare")
+        os.makedirs(bare, exist_ok=True)
+        shutil.copy(PROGRAM, bare)
+        since = reader.mark()
+        process, app = start(table_file, program=os.path.join(bare, os.path.basename(PROGRAM)))
+        wait_window("ships.tbl")
+        reader.wait_said("the second window", lambda u: "Sections" in u, since, 20)
+        walk.step("Help menu, About", ["alt+h", "Up"], "About")
+        walk.step("About without the tools library", ["Return"],
+                  "File not found: km_tools.dll", "You may need to reinstall.")
+        walk.step("closing the error dialog", ["Return"], "Sections")
     finally:
         if process is not None:
             stop(process)
