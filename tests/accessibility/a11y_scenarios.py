@@ -200,12 +200,16 @@ def scenario_tree():
         check(menubar is not None, "no menu bar in the tree")
         menus = [child.name for child in menubar]
         check(menus == ["File", "Edit", "View", "Help"], f"menus are {menus}")
-        items = find_all(menubar, lambda a: role(a) in ("menu item", "check menu item"))
+        items = find_all(menubar, lambda a: role(a) in ("menu item", "check box"))
         names = [item.name for item in items]
         for name in names:
             check(name.strip() != "" and "\t" not in name and "&" not in name,
                   f"menu item name {name!r} (empty, or carrying shortcut text or a mnemonic sign)")
         check("Sort by column..." in names, f"no 'Sort by column...' item among {names}")
+        toggles = {item.name: states(item) for item in items if role(item) == "check box"}
+        check(set(toggles) == {"Problems", "Show only differences"},
+              f"checkable menu items exposed as check boxes: {sorted(toggles)}")
+        check("checked" not in toggles["Problems"], "View > Problems reads as checked")
         check("ZORATH KIT Quick Start Tutorial" not in names,
               "the hidden tutorial item is exposed")
         recents = [n for n in names if n[:2] in ("1 ", "2 ", "3 ", "4 ", "5 ")]
@@ -456,7 +460,7 @@ def scenario_heard():
         walk.step("Down in the sort dialog", ["Down"], "Mass")
         walk.step("Escape from the sort dialog", ["Escape"])
         wait_active(app)
-        walk.step("Help menu", ["alt+h"], "Check for new version")
+        walk.step("Help menu", ["alt+h"], "Help menu", "Check for new version")
         walk.step("About", ["Up"], "About")
         walk.step("About box", ["Return"], "A suite of tools for the game Zorath")
         walk.step("closing About", ["Return"], "Records")
@@ -471,6 +475,12 @@ def scenario_heard():
         type_text(refit)
         wait_for("the typed path in the file name field", lambda: text_of(field) == refit)
         walk.step("Return in the compare dialog", ["Return"], "compared with")
+        wait_active(app)
+        # The View menu's toggles read as check boxes with their state.
+        walk.step("View menu in comparison", ["alt+v", "Up", "Up"], "View menu",
+                  "Show only differences check box not checked")
+        walk.step("Up to Problems", ["Up"], "Problems check box not checked")
+        walk.step("closing the View menu", ["Escape", "Escape"], "Kestrel")
         wait_active(app)
         walk.step("Down to a changed row", ["Down"], "Heron, changed", "was 131.5")
         walk.step("Right to the changed cell", ["Right", "Right"], "131.00, was 131.5")
