@@ -466,6 +466,11 @@ def scenario_heard():
         walk.step("closing About", ["Return"], "Records")
         wait_active(app)
 
+        # The export dialog opens on its file field, read by its label.
+        walk.step("Export section...", ["alt+f", "e"], "Export section", "File:")
+        walk.step("closing the export dialog", ["Escape"], "Records")
+        wait_active(app)
+
         # Compare mode: the dialog's file name field has the focus; the whole path is typed
         # into it before Return, since keys pressed while the reader is busy arrive late.
         walk.step("Compare with...", ["alt+f", "w"], "Compare with")

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +43,10 @@ ExportDialog::ExportDialog(const Choice &suggested, QWidget *parent) : QDialog(p
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&File:"), file);
+    // The label names the field for screen readers and moves the focus to it on Alt+F.
+    if (auto *fileLabel = qobject_cast<QLabel *>(form->labelForField(file))) {
+        fileLabel->setBuddy(m_target);
+    }
     form->addRow(QStringLiteral("Format:"), formats);
     form->addRow(QString(), m_unpadded);
 
