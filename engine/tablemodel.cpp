@@ -28,9 +28,15 @@ QVariant TableListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
-    case Qt::AccessibleTextRole:
-        // Readers hear the value, not the blanks that align numbers on screen.
-        return cellText(index.row(), index.column()).trimmed();
+    case Qt::AccessibleTextRole: {
+        // Readers hear the value, not the blanks that align numbers on screen; an empty
+        // text would make the view fall back to those blanks.
+        QString value = cellText(index.row(), index.column()).trimmed();
+        if (m_reading) {
+            value = m_reading(index.row(), index.column(), value);
+        }
+        return value.isEmpty() ? QStringLiteral("blank") : value;
+    }
     case Qt::TextAlignmentRole:
         return int(
             Qt::AlignVCenter |

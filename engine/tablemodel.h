@@ -24,6 +24,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -101,11 +102,19 @@ public:
     // Rows of the listing, listed or not (rowCount() is the number listed).
     int totalRowCount() const { return m_listing.rowCount(); }
 
+    // What screen readers hear of a cell (Qt::AccessibleTextRole): its text without the
+    // padding blanks, "blank" for an empty cell. A view may word it further (a comparison
+    // adds a row's mark and a changed cell's old value): reading gets the display row, the
+    // column and the plain value and returns what is heard; an empty reading removes it.
+    using CellReading = std::function<QString(int displayRow, int column, const QString &value)>;
+    void setCellReading(CellReading reading) { m_reading = std::move(reading); }
+
     int sourceRow(int displayRow) const;
     // The cell as shown (column 0 is the record name); "" outside the listing.
     QString cellText(int displayRow, int column) const;
 
 private:
+    CellReading m_reading;
     // Recomputes m_order from the sort state; emits nothing.
     void applySort();
     // Recomputes m_order (or takes order, when given) and tells views that the row order

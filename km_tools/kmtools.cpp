@@ -5,9 +5,12 @@
 
 #include "startup/vexainit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QString>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -20,6 +23,22 @@ bool HaveApplication()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// A modal box with one OK button. Screen readers name a box by its title and its focused
+// button; the button is described by the message, so that the message is heard too.
+void ShowBox(QMessageBox::Icon icon, const QString &title, const QString &text, bool appIcon)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    if (appIcon) {
+        // As an about box: the application's icon in place of the information sign.
+        const QIcon windowIcon = box.windowIcon();
+        box.setIconPixmap(windowIcon.pixmap(windowIcon.actualSize(QSize(64, 64))));
+    }
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok)) {
+        ok->setAccessibleDescription(QTextDocumentFragment::fromHtml(text).toPlainText());
+    }
+    box.exec();
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void DoAbout()
@@ -28,11 +47,12 @@ extern "C" __attribute__((visibility("default"))) void DoAbout()
         return;
     }
     try {
-        QMessageBox::about(nullptr, QStringLiteral("About ") + SuiteName,
-                           QStringLiteral("<b>%1</b><br>Version %2<br><br>"
-                                          "A suite of tools for the game Zorath: viewers and "
-                                          "editors for its archives, tables and models.")
-                               .arg(SuiteName, SuiteVersion));
+        ShowBox(QMessageBox::Information, QStringLiteral("About ") + SuiteName,
+                QStringLiteral("<b>%1</b><br>Version %2<br><br>"
+                               "A suite of tools for the game Zorath: viewers and "
+                               "editors for its archives, tables and models.")
+                    .arg(SuiteName, SuiteVersion),
+                true);
     } catch (...) {
     }
 }
@@ -43,10 +63,10 @@ extern "C" __attribute__((visibility("default"))) void DoKMVC()
         return;
     }
     try {
-        QMessageBox::information(
-            nullptr, QStringLiteral("Check for new version"),
-            QStringLiteral("Installed: %1 %2\n\nNew versions of the suite are published at\n%3")
-                .arg(SuiteName, SuiteVersion, Startup::DownloadAddress));
+        ShowBox(QMessageBox::Information, QStringLiteral("Check for new version"),
+                QStringLiteral("Installed: %1 %2\n\nNew versions of the suite are published at\n%3")
+                    .arg(SuiteName, SuiteVersion, Startup::DownloadAddress),
+                false);
     } catch (...) {
     }
 }

@@ -4,8 +4,10 @@
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/tabs/tabstrip.h"
 #include "viewer/tabs/tabstripaccessible.h"
+#include "viewer/widgets/checkablemenuitem.h"
 
 #include <QAccessible>
+#include <QAction>
 
 namespace {
 
@@ -18,6 +20,10 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
     } else if (className == QLatin1String("TabStrip")) {
         if (auto *strip = qobject_cast<TabStrip *>(object)) {
             return TabStripAccessibility::Create(strip);
+        }
+    } else if (className == QLatin1String("QAction")) {
+        if (auto *action = qobject_cast<QAction *>(object)) {
+            return CheckableMenuItemAccessibility::Create(action);
         }
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include "viewer/mainformtexts.h"
 #include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
+#include "viewer/recordspeech.h"
 #include "viewer/tabs/tabstrip.h"
 #include "viewer/widgets/contrast.h"
 #include "viewer/widgets/toolbaricons.h"
@@ -206,6 +207,7 @@ void BuildMainFormControls(QMainWindow &window, TableListModel &model, MainFormC
     ui.problems->hide();
 
     NameForAssistiveTools(ui);
+    TellCurrentRowOnFocus(ui.ListView1, QStringLiteral("record"), false);
     InstallReadableContrast(ui.Text1);
     new FocusRules(&window, qobject_cast<TabStrip *>(ui.TabStrip1), ui.ListView1, ui.RichTextBox1,
                    ui.Toolbar1->widgetForAction(ui.Toolbar1Open));

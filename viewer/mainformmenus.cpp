@@ -1,5 +1,6 @@
 #include "viewer/mainformmenus.h"
 
+#include "viewer/announcer.h"
 #include "viewer/arrange/sortcommand.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/recentfilesmenu.h"
@@ -15,6 +16,13 @@ QMenu *AddMenu(QMenuBar &bar, const char *caption, const char *name)
 {
     QMenu *menu = bar.addMenu(QLatin1String(caption));
     menu->setObjectName(QLatin1String(name));
+    const QString spoken = QString::fromLatin1(caption).remove(u'&');
+    menu->setAccessibleName(spoken);
+    // Screen readers go straight to the first item of a menu that opens and do not name
+    // the menu; it is announced as it opens ("Help menu").
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [window = bar.window(), spoken] {
+        Announce(window, spoken + QStringLiteral(" menu"));
+    });
     return menu;
 }
 

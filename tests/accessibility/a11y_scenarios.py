@@ -7,6 +7,7 @@ while the keyboard alone (xdotool) drives the program. Every wait is bounded; a 
 names what was expected and what came instead.
 """
 
+import glob
 import os
 import shutil
 import subprocess
@@ -16,6 +17,8 @@ import traceback
 
 import pyatspi
 from gi.repository import GLib
+
+from screen_reader import ScreenReader, ScreenReaderFailure
 
 PROGRAM = sys.argv[1]
 WORK = os.environ["A11Y_WORK"]
@@ -155,8 +158,8 @@ def type_text(text):
     pump(0.15)
 
 
-def start(*arguments):
-    process = subprocess.Popen([PROGRAM, *arguments], stdout=subprocess.DEVNULL)
+def start(*arguments, program=PROGRAM):
+    process = subprocess.Popen([program, *arguments], stdout=subprocess.DEVNULL)
 
     def application():
         for app in pyatspi.Registry.getDesktop(0):
@@ -197,12 +200,16 @@ def scenario_tree():
         check(menubar is not None, "no menu bar in the tree")
         menus = [child.name for child in menubar]
         check(menus == ["File", "Edit", "View", "Help"], f"menus are {menus}")
-        items = find_all(menubar, lambda a: role(a) in ("menu item", "check menu item"))
+        items = find_all(menubar, lambda a: role(a) in ("menu item", "check box"))
         names = [item.name for item in items]
         for name in names:
             check(name.strip() != "" and "\t" not in name and "&" not in name,
                   f"menu item name {name!r} (empty, or carrying shortcut text or a mnemonic sign)")
         check("Sort by column..." in names, f"no 'Sort by column...' item among {names}")
+        toggles = {item.name: states(item) for item in items if role(item) == "check box"}
+        check(set(toggles) == {"Problems", "Show only differences"},
+              f"checkable menu items exposed as check boxes: {sorted(toggles)}")
+        check("checked" not in toggles["Problems"], "View > Problems reads as checked")
         check("ZORATH KIT Quick Start Tutorial" not in names,
               "the hidden tutorial item is exposed")
         recents = [n for n in names if n[:2] in ("1 ", "2 ", "3 ", "4 ", "5 ")]
@@ -378,10 +385,144 @@ def scenario_keyboard():
         stop(process)
 
 
+# --- Scenario 3: heard through a real screen reader -----------------------------------
+
+
+class Walk:
+    """A keyboard walk with Orca listening: each step presses keys, waits until Orca has
+    said what the step expects (or its ceiling passes), and keeps what was said."""
+
+    def __init__(self, reader):
+        self.reader = reader
+        self.heard = []  # (step, utterances)
+        self.failures = []
+
+    def step(self, name, keys, *expected, typed=None, timeout=10.0):
+        self.reader.wait_idle()
+        since = self.reader.mark()
+        if keys:
+            key(*keys)
+        if typed:
+            type_text(typed)
+        missing = []
+        for want in expected:
+            try:
+                self.reader.wait_said(f"{want!r} at {name}", lambda u, w=want: w in u, since, timeout)
+            except ScreenReaderFailure:
+                missing.append(want)
+        said = self.reader.settle(since, quiet=0.5, timeout=3.0)
+        self.heard.append((name, said))
+        print(f"  {name}: {said!r}", flush=True)
+        if missing:
+            self.failures.append(f"{name}: never said {missing!r}; said {said!r}")
+        return said
+
+
+def wait_window(title_pattern):
+    subprocess.run(["xdotool", "search", "--sync", "--name", title_pattern,
+                    "windowactivate", "--sync"], check=False, timeout=20,
+                   stdout=subprocess.DEVNULL)
+
+
+def wait_active(app):
+    """Waits until the program's main window is active again after a dialog or menu, so
+    that the next keys reach it rather than the closing window."""
+    frame = find(app, lambda a: role(a) == "frame")
+    wait_for("the main window active", lambda: "active" in states(frame))
+
+
+def scenario_heard():
+    table_file = os.path.join(WORK, "ships.tbl")
+    refit = os.path.join(WORK, "ships_refit.tbl")
+    reader = ScreenReader(WORK)
+    walk = Walk(reader)
+    process = None
+    try:
+        since = reader.mark()
+        process, app = start(table_file)
+        wait_window("ships.tbl")
+        reader.wait_said("the window", lambda u: "Sections" in u, since, 20)
+        walk.heard.append(("start", reader.settle(since, quiet=0.5, timeout=3.0)))
+        print(f"  start: {walk.heard[-1][1]!r}", flush=True)
+
+        walk.step("Right on the tabs", ["Right"], "Frigates")
+        walk.step("Ctrl+Page Down", ["ctrl+Next"], "Haulers")
+        walk.step("Ctrl+Page Up", ["ctrl+Prior"], "Frigates")
+        walk.step("Tab into the table", ["Tab"], "Kestrel", "1 of 3")
+        walk.step("Down in the table", ["Down"], "Heron")
+        walk.step("Ctrl+F", ["ctrl+f"], "Find")
+        walk.step("typing Heron", [], "1 of 3 records", typed="Heron")
+        walk.step("Esc after find", ["Escape"], "Heron", "2 of 3")
+        walk.step("Tab to the column headers", ["Tab"], "Name")
+        walk.step("Right on the headers", ["Right"], "Class")
+        walk.step("Space on a header", ["space"], "Sorted by Class")
+        walk.step("Sort by column dialog", ["ctrl+shift+s"], "Class")
+        walk.step("Down in the sort dialog", ["Down"], "Mass")
+        walk.step("Escape from the sort dialog", ["Escape"])
+        wait_active(app)
+        walk.step("Help menu", ["alt+h"], "Help menu", "Check for new version")
+        walk.step("About", ["Up"], "About")
+        walk.step("About box", ["Return"], "A suite of tools for the game Zorath")
+        walk.step("closing About", ["Return"], "Records")
+        wait_active(app)
+
+        # The export dialog opens on its file field, read by its label.
+        walk.step("Export section...", ["alt+f", "e"], "Export section", "File:")
+        walk.step("closing the export dialog", ["Escape"], "Records")
+        wait_active(app)
+
+        # Compare mode: the dialog's file name field has the focus; the whole path is typed
+        # into it before Return, since keys pressed while the reader is busy arrive late.
+        walk.step("Compare with...", ["alt+f", "w"], "Compare with")
+        field = wait_for("the compare dialog's file name field focused",
+                         lambda: find(app, lambda a: role(a) == "text" and a.name == "File name:"
+                                      and "focused" in states(a)))
+        type_text(refit)
+        wait_for("the typed path in the file name field", lambda: text_of(field) == refit)
+        walk.step("Return in the compare dialog", ["Return"], "compared with")
+        wait_active(app)
+        # The View menu's toggles read as check boxes with their state.
+        walk.step("View menu in comparison", ["alt+v", "Up", "Up"], "View menu",
+                  "Show only differences check box not checked")
+        walk.step("Up to Problems", ["Up"], "Problems check box not checked")
+        walk.step("closing the View menu", ["Escape", "Escape"], "Kestrel")
+        wait_active(app)
+        walk.step("Down to a changed row", ["Down"], "Heron, changed", "was 131.5")
+        walk.step("Right to the changed cell", ["Right", "Right"], "131.00, was 131.5")
+        walk.step("Shift+F10 on the changed cell", ["shift+F10"],
+                  "Changed. In ships_refit.tbl: 131.5")
+        walk.step("Down to an added row", ["Down", "Home"], "Plover, added")
+        walk.step("Ctrl+Page Down in comparison", ["ctrl+Next"], "Haulers")
+        walk.step("Ctrl+End: the removed row", ["ctrl+End"], "Mule, removed")
+        stop(process)
+
+        # The error dialog: the program copied alone into a folder of its own finds no
+        # tools library there, and Help > About reports it.
+        bare = os.path.join(WORK, "bare")
+        os.makedirs(bare, exist_ok=True)
+        shutil.copy(PROGRAM, bare)
+        since = reader.mark()
+        process, app = start(table_file, program=os.path.join(bare, os.path.basename(PROGRAM)))
+        wait_window("ships.tbl")
+        reader.wait_said("the second window", lambda u: "Sections" in u, since, 20)
+        walk.step("Help menu, About", ["alt+h", "Up"], "About")
+        walk.step("About without the tools library", ["Return"],
+                  "File not found: km_tools.dll", "You may need to reinstall.")
+        walk.step("closing the error dialog", ["Return"], "Sections")
+    finally:
+        if process is not None:
+            stop(process)
+
+    reader.stop()
+    if walk.failures:
+        raise Failure("Orca did not say what the user needs to hear:\n    " +
+                      "\n    ".join(walk.failures))
+
+
 def main():
-    for name in ("ships.tbl", "cargo.tbl"):
+    for name in ("ships.tbl", "cargo.tbl", "ships_refit.tbl"):
         shutil.copy(os.path.join(EXAMPLES, name), os.path.join(WORK, name))
-    scenarios = [scenario_tree, scenario_keyboard]
+    scenarios = [scenario_tree, scenario_keyboard, scenario_heard]
     only = os.environ.get("A11Y_SCENARIO")
     failed = 0
     for scenario in scenarios:

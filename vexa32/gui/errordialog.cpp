@@ -109,6 +109,9 @@ void VexaEMsg::Form_Load()
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     m_message->setPlainText(text);
+    // The message box cannot take the focus, and readers name a dialog by its title and its
+    // focused button: the button is described by the message, so that it is heard.
+    m_ok->setAccessibleDescription(text);
 }
 
 void VexaEMsg::ButtonOK_Click()

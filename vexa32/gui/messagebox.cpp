@@ -1,5 +1,6 @@
 #include "vexa32/gui/messagebox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <utility>
 
@@ -47,6 +48,11 @@ MessageAnswer ShowRealBox(const MessageRequest &request)
                                  : (QMessageBox::Ok | QMessageBox::Cancel));
     box.setDefaultButton(ToStandard(request.defaultButton));
     box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
+    // Screen readers name a box by its title and its focused button: the default button is
+    // described by the question, so that the question is heard too.
+    if (QAbstractButton *focused = box.button(ToStandard(request.defaultButton))) {
+        focused->setAccessibleDescription(shown);
+    }
     const int result = box.exec();
     // Any other way out of the box (Cancel, Esc, closing it) is the negative answer.
     for (const auto &[answer, button] : AnswerButtons) {

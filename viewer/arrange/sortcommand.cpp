@@ -1,7 +1,10 @@
 #include "viewer/arrange/sortcommand.h"
 
+#include "viewer/announcer.h"
+
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -12,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -24,6 +28,23 @@ std::optional<int> AskWithDialog(QWidget *parent, const QStringList &titles, int
     dialog.setComboBoxItems(titles);
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(titles.value(current));
+    // Readers name a combo box by its label; the column chosen is told with it and on
+    // every change.
+    if (auto *box = dialog.findChild<QComboBox *>()) {
+        const auto name = [box] {
+            box->setAccessibleName(QStringLiteral("Column: %1").arg(box->currentText()));
+        };
+        name();
+        // Readers name the box by its label when the dialog opens: the column is told after.
+        QTimer::singleShot(0, box, [box] { Announce(box, box->currentText()); });
+        QObject::connect(box, &QComboBox::currentTextChanged, box,
+                         [box, name](const QString &text) {
+                             name();
+                             if (box->hasFocus()) {
+                                 Announce(box, text);
+                             }
+                         });
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -56,6 +77,20 @@ SortCommand::SortCommand(QMenu *menu, QTableView *list) : QObject(menu), m_list(
         QStringLiteral("Left and Right choose a column, Space or Enter sorts the rows by it"));
     head->installEventFilter(this);
     head->viewport()->installEventFilter(this);
+    // The new order is told once the list has sorted (the window sorts on the same signal).
+    connect(head, &QHeaderView::sectionClicked, this, [this](int logical) {
+        QTimer::singleShot(0, this, [this, logical] {
+            QHeaderView *sorted = header();
+            if (sorted == nullptr || logical >= sorted->count() ||
+                !sorted->isSortIndicatorShown()) {
+                return;
+            }
+            if (sorted->hasFocus() && m_focused >= 0) {
+                focusColumn(m_focused); // named again, with its sort state
+            }
+            Announce(m_list, QStringLiteral("Sorted by %1").arg(Title(sorted, logical)));
+        });
+    });
     // After the list in the keyboard order.
     QWidget::setTabOrder(list, head);
 }
@@ -100,10 +135,19 @@ void SortCommand::focusColumn(int logical)
     if (head == nullptr) {
         return;
     }
+    const bool moved = m_focused != logical;
     m_focused = logical;
     head->viewport()->update();
-    // Readers hear the column as the header's name.
-    head->setAccessibleName(QStringLiteral("Column header %1").arg(Title(head, logical)));
+    // Readers hear the column as the header's name when the header gets the focus; a move
+    // between columns and a new sort are told to them.
+    QString spoken = Title(head, logical);
+    if (head->isSortIndicatorShown() && head->sortIndicatorSection() == logical) {
+        spoken += QStringLiteral(", sorted ascending");
+    }
+    head->setAccessibleName(QStringLiteral("Column header %1").arg(spoken));
+    if (moved && head->hasFocus()) {
+        Announce(head, spoken);
+    }
 }
 
 bool SortCommand::eventFilter(QObject *watched, QEvent *event)

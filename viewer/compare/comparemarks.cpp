@@ -1,6 +1,7 @@
 #include "viewer/compare/comparemarks.h"
 
 #include "engine/tablemodel.h"
+#include "viewer/announcer.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -106,6 +107,33 @@ QString CompareMarks::toolTip(const QModelIndex &index) const
     return {};
 }
 
+QString CompareMarks::spokenText(int displayRow, int column, const QString &value) const
+{
+    if (!m_comparison) {
+        return value;
+    }
+    const int row = m_model.sourceRow(displayRow);
+    if (column == 0) {
+        switch (m_comparison->mark(row)) {
+        case Mark::Added:
+            return value + QStringLiteral(", added");
+        case Mark::Changed:
+            return value + QStringLiteral(", changed");
+        case Mark::Removed:
+            return value + QStringLiteral(", removed");
+        case Mark::Same:
+            break;
+        }
+        return value;
+    }
+    if (const QString *old = m_comparison->oldValue(row, column)) {
+        const QString was = old->trimmed();
+        return (value.isEmpty() ? QStringLiteral("blank") : value) + QStringLiteral(", was ") +
+               (was.isEmpty() ? QStringLiteral("blank") : was);
+    }
+    return value;
+}
+
 QColor CompareMarks::background(const QModelIndex &index) const
 {
     if (oldValueOf(index) != nullptr) {
@@ -141,6 +169,20 @@ void CompareMarks::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         // A record the open file no longer has: greyed.
         option->palette.setColor(QPalette::Text, QColor(0x50, 0x50, 0x50));
     }
+}
+
+bool CompareMarks::showToolTipAt(QAbstractItemView *view, const QModelIndex &index) const
+{
+    const QString tip = index.isValid() ? toolTip(index) : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return false;
+    }
+    const QRect cell = view->visualRect(index);
+    QToolTip::showText(view->viewport()->mapToGlobal(cell.bottomLeft()), tip, view->viewport(),
+                       cell);
+    Announce(view, tip);
+    return true;
 }
 
 bool CompareMarks::helpEvent(QHelpEvent *event, QAbstractItemView *view,

@@ -37,8 +37,17 @@ public:
     // What a cell of the list shows and tells, for a display-row index of the model.
     QString shownText(const QModelIndex &index) const;
     QString toolTip(const QModelIndex &index) const;
+    // What a screen reader hears of a cell whose plain value is value: the record name
+    // with its row's mark in words ("added", "changed", "removed"), a changed cell's value
+    // with the other file's ("was ..."); value alone outside a comparison.
+    QString spokenText(int displayRow, int column, const QString &value) const;
     // The cell's tint; invalid when it has none.
     QColor background(const QModelIndex &index) const;
+
+    // Shows the cell's tooltip at the cell and tells screen readers its text, for the
+    // keyboard (a changed cell's old value is otherwise only seen by hovering). Hides any
+    // tooltip and returns false when the cell has none.
+    bool showToolTipAt(QAbstractItemView *view, const QModelIndex &index) const;
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;

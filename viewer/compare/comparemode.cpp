@@ -15,8 +15,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -34,6 +36,37 @@ std::optional<QString> AskCompareFileName(QWidget *parent, const QString &initia
                             initialDir, QFileDialog::ExistingFile);
 }
 
+// Shift+F10 or the context-menu key on a cell of the list shows the cell's tooltip there
+// and reads it out, so that a changed cell's old value is reachable without a mouse.
+class TipKey : public QObject
+{
+public:
+    TipKey(QTableView *list, CompareMarks *marks) : QObject(list), m_list(list), m_marks(marks)
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list && event->type() == QEvent::KeyPress && m_marks->active()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool menuKey =
+                key->key() == Qt::Key_Menu ||
+                (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+            if (menuKey) {
+                m_marks->showToolTipAt(m_list, m_list->currentIndex());
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_list;
+    CompareMarks *m_marks;
+};
+
 void ReportUnreadable(const QString &reason)
 {
     Vexa32::ShowErrorMessage(QString(), QStringLiteral("Cannot compare"), reason);
@@ -45,6 +78,12 @@ CompareMode::CompareMode(const Parts &parts) : m_parts(parts)
 {
     m_marks = new CompareMarks(*parts.model, parts.list);
     parts.list->setItemDelegate(m_marks);
+    new TipKey(parts.list, m_marks);
+    // Readers hear the marks in words, and a changed cell's old value with its new one.
+    parts.model->setCellReading(
+        [marks = QPointer<CompareMarks>(m_marks)](int row, int column, const QString &value) {
+            return marks ? marks->spokenText(row, column, value) : value;
+        });
 
     m_compareItem = parts.compareItem;
     m_leaveItem = parts.leaveItem;

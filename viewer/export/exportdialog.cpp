@@ -9,11 +9,11 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QLabel>
 
 ExportDialog::ExportDialog(const Choice &suggested, QWidget *parent) : QDialog(parent)
 {

@@ -1,5 +1,7 @@
 #include "viewer/find/findbar.h"
 
+#include "viewer/announcer.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,13 +79,26 @@ void FindBar::setText(const QString &text)
 
 void FindBar::activate()
 {
+    const bool opening = !m_edit->hasFocus();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
+    // Readers may take the field's caret move for its focus and name nothing: the field is
+    // told by its label, with the text it holds.
+    if (opening) {
+        Announce(this,
+                 QStringLiteral("Find: %1")
+                     .arg(m_edit->text().isEmpty() ? QStringLiteral("blank") : m_edit->text()));
+    }
 }
 
 void FindBar::setStatusText(const QString &text)
 {
+    const bool changed = text != m_status->text();
     m_status->setText(text);
+    // Readers do not follow a label's text; a new result is told to them.
+    if (changed && isVisible()) {
+        Announce(this, text);
+    }
 }
 
 QString FindBar::statusText() const

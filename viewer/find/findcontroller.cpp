@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTableView>
@@ -95,7 +96,15 @@ void FindController::close()
     // Hidden, the raw pane's search needs no undoing; the list shows all rows again.
     Q_EMIT layoutRequested();
     if (!m_panes.list->isHidden()) {
-        m_panes.list->setFocus();
+        // The current record is the selected one again, as the status bar names it.
+        QTableView *list = m_panes.list;
+        const QModelIndex current = list->currentIndex();
+        if (current.isValid() && list->selectionModel() != nullptr &&
+            !list->selectionModel()->isRowSelected(current.row(), current.parent())) {
+            list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+        }
+        list->setFocus();
     } else if (!m_panes.raw->isHidden()) {
         m_panes.raw->setFocus();
     }

@@ -1,5 +1,7 @@
 #include "viewer/problems/problemspanel.h"
 
+#include "viewer/recordspeech.h"
+
 #include <QAbstractTableModel>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -116,6 +118,7 @@ ProblemsPanel::ProblemsPanel(QWidget *parent) : QWidget(parent)
                        "Enter or a double-click shows the line in the raw text"));
     title->setBuddy(m_view);
     m_view->setModel(m_model);
+    TellCurrentRowOnFocus(m_view, QStringLiteral("problem"), true);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,6 @@
 #include "viewer/tabs/tabstripaccessible.h"
 
+#include "viewer/announcer.h"
 #include "viewer/tabs/tabstrip.h"
 
 #include <QAccessible>
@@ -241,8 +242,23 @@ void TabsChanged(TabStrip *strip)
 
 void CurrentChanged(TabStrip *strip, int previous)
 {
-    if (!QAccessible::isActive() || previous < 0 || previous >= strip->count() ||
-        previous == strip->currentIndex()) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // The section now listed is told by name once the change (and the load it starts) is
+    // over: readers drop the tab's own events when the focus stays on the strip or in a
+    // pane. Changes in a row (tabs rebuilt) are told once, with the tab they end on.
+    if (!strip->property("currentAnnouncePending").toBool()) {
+        strip->setProperty("currentAnnouncePending", true);
+        QTimer::singleShot(0, strip, [strip] {
+            strip->setProperty("currentAnnouncePending", false);
+            const int current = strip->currentIndex();
+            if (current >= 0 && strip->isEnabled()) {
+                Announce(strip, TabName(strip, current));
+            }
+        });
+    }
+    if (previous < 0 || previous >= strip->count() || previous == strip->currentIndex()) {
         return;
     }
     // The tab bar announces the new tab; the old one's selected state ends here.
