@@ -1,5 +1,6 @@
 #include "startup/tblmain.h"
 
+#include "engine/tableloader.h"
 #include "startup/associate.h"
 #include "startup/splash.h"
 #include "startup/vexainit.h"
@@ -8,7 +9,6 @@
 #include "vexa32/paths.h"
 #include "vexa32/settings.h"
 #include "vexa32/strings.h"
-#include "engine/tableloader.h"
 #include "viewer/tblmainform.h"
 
 namespace Startup {
@@ -34,6 +34,12 @@ void AssociateTblFiles()
     AssociateFileType(QStringLiteral("open"), QStringLiteral("Korvax_Manager.ROWLENS32"),
                       QStringLiteral("Zorath TBL data file"), QString(), QStringLiteral("TBL"),
                       QString(), QString());
+}
+
+void RemoveTblAssociation()
+{
+    RemoveFileTypeAssociation(QStringLiteral("Korvax_Manager.ROWLENS32"), QStringLiteral("TBL"),
+                              QString(), QString());
 }
 
 } // namespace
@@ -111,7 +117,7 @@ std::unique_ptr<TBLMainForm> Main(const QString &commandLine)
 
     auto form = std::make_unique<TBLMainForm>();
     // The Options dialog makes the association at once when it is confirmed checked.
-    form->setFileTypeAssociation(AssociateTblFiles);
+    form->setFileTypeAssociation(AssociateTblFiles, RemoveTblAssociation);
 
     const bool hasCommandLine = IsValueSet(commandLine);
     if (!hasCommandLine)

@@ -3,6 +3,8 @@
 
 #include "viewer/tblmainform.h"
 
+#include "engine/tableloader.h"
+#include "engine/tablemodel.h"
 #include "vexa32/gui/errordialog.h"
 #include "vexa32/gui/screen.h"
 #include "vexa32/gui/windowposition.h"
@@ -10,8 +12,7 @@
 #include "vexa32/platform/host.h"
 #include "vexa32/trystep.h"
 #include "viewer/compare/comparemode.h"
-#include "engine/tableloader.h"
-#include "engine/tablemodel.h"
+#include "viewer/export/sectionexport.h"
 #include "viewer/find/findcontroller.h"
 #include "viewer/focusrules.h"
 #include "viewer/longwork.h"
@@ -22,7 +23,6 @@
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/recentfilesmenu.h"
 #include "viewer/reload/reloadcontroller.h"
-#include "viewer/export/sectionexport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -246,9 +246,11 @@ void TBLMainForm::setOpenFileDialog(OpenFileDialog dialog)
     m_openDialog = std::move(dialog);
 }
 
-void TBLMainForm::setFileTypeAssociation(std::function<void()> associate)
+void TBLMainForm::setFileTypeAssociation(std::function<void()> associate,
+                                         std::function<void()> remove)
 {
     m_associate = std::move(associate);
+    m_removeAssociation = std::move(remove);
 }
 
 // --- Find: the controller owns the bar's behaviour ---------------------------------------

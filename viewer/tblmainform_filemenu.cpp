@@ -1,19 +1,19 @@
 // TBLMainForm: the File menu's commands and the other ways a file comes in: the open
 // command (menu, Ctrl+O and the toolbar), the recent files, dropped files, Options and Exit.
 
+#include "engine/tableloader.h"
+#include "vexa32/gui/messagebox.h"
 #include "vexa32/paths.h"
 #include "vexa32/platform/host.h"
 #include "vexa32/settings.h"
-#include "engine/tableloader.h"
+#include "vexa32/textprobe.h"
 #include "viewer/mainformcontrols.h"
 #include "viewer/mainformtexts.h"
-#include "viewer/widgets/optionsdialog.h"
 #include "viewer/recentfilesmenu.h"
 #include "viewer/reload/reloadcontroller.h"
-#include "viewer/widgets/tablefiledialog.h"
 #include "viewer/tblmainform.h"
-#include "vexa32/gui/messagebox.h"
-#include "vexa32/textprobe.h"
+#include "viewer/widgets/optionsdialog.h"
+#include "viewer/widgets/tablefiledialog.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -129,8 +129,9 @@ void TBLMainForm::MenuFileOptions_Click()
 {
     const Vexa32::Setting choice = Vexa32::Settings::AssociateFileTypes();
     const Vexa32::Setting autoReload = Vexa32::Settings::AutoReload();
+    const bool wasAssociated = choice.readFlag().value_or(false);
     OptionsDialog dialog(this);
-    dialog.setAssociateFileTypes(choice.readFlag().value_or(false));
+    dialog.setAssociateFileTypes(wasAssociated);
     dialog.setAutoReload(autoReload.readFlag().value_or(true));
     if (dialog.exec() != QDialog::Accepted) {
         return;
@@ -141,6 +142,10 @@ void TBLMainForm::MenuFileOptions_Click()
     choice.writeFlag(associate);
     if (associate && m_associate) {
         m_associate();
+    } else if (!associate && wasAssociated && m_removeAssociation) {
+        // Only an association this program made is taken away; "off" confirmed again, or a
+        // choice never made, leaves the desktop as it is.
+        m_removeAssociation();
     }
 }
 
