@@ -667,6 +667,19 @@ TEST(RegeditProgram, ImportsTheScriptNamedOnItsSplitCommandLine)
     EXPECT_TRUE(
         mimeApps.readAll().contains("application/x-zorath-table=org.korvax.rowlens32.desktop\n"));
 
+    // The removal script the start-up writes when the association is turned off.
+    suite.write(QStringLiteral("Korvax Suite/shell/ROWLNS32.reg"),
+                Startup::RemovalScriptBytes(args));
+    QProcess removal;
+    removal.start(bin + QStringLiteral("/regedit"),
+                  QStringLiteral("/s C:\\Korvax Suite\\shell\\ROWLNS32.reg").split(u' '));
+    ASSERT_TRUE(removal.waitForFinished(60000));
+    EXPECT_EQ(removal.exitCode(), 0) << removal.readAllStandardError().constData();
+    EXPECT_FALSE(entry.exists());
+    QFile after(suite.root() + QStringLiteral("/config/mimeapps.list"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "[Default Applications]\n");
+
     // A missing script, and a script outside the suite's shell folder.
     suite.write(QStringLiteral("Korvax Suite/ROWLNS32.reg"),
                 suite.read(QStringLiteral("Korvax Suite/shell/ROWLNS32.reg")));
