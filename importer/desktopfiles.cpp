@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <optional>
 
@@ -110,6 +111,82 @@ bool SameFile(const QString &a, const QString &b)
         return false;
     const QString canonicalA = QFileInfo(a).canonicalFilePath();
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+// Whether the MIME package at path declares mimeType and no other type, as the packages
+// written here do.
+bool IsOwnMimePackage(const QString &path, const QString &mimeType)
+{
+    QFile file(path);
+    constexpr qint64 maxPackageSize = 256 * 1024;
+    if (file.size() > maxPackageSize || !file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    QStringList types;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            xml.name() == QLatin1String("mime-type"))
+            types << xml.attributes().value(QLatin1String("type")).toString();
+    }
+    return !xml.hasError() && types == QStringList{mimeType};
+}
+
+bool RemoveFile(const QString &path, ImportResult &result)
+{
+    if (!QFile::remove(path)) {
+        result.messages << QStringLiteral("cannot remove %1").arg(path);
+        return false;
+    }
+    result.removedFiles << path;
+    return true;
+}
+
+// Takes back the association of one class: see the header. *removedFiles is set when a
+// desktop entry or a MIME package went, so that the caches are refreshed.
+bool RemoveAssociation(const QString &id, const QString &mimeType, const Target &target,
+                       ImportResult &result, bool *removedFiles)
+{
+    bool ok = true;
+    const QString desktopFile = id + QStringLiteral(".desktop");
+    const QString entry = target.dataHome + QStringLiteral("/applications/") + desktopFile;
+    bool otherEntry = false;
+    if (QFileInfo(entry).isFile()) {
+        if (SameFile(DesktopEntryProgram(entry), target.program)) {
+            ok = RemoveFile(entry, result);
+            *removedFiles = *removedFiles || ok;
+        } else {
+            // Someone else's entry under this id; its MIME package may be paired with it.
+            otherEntry = true;
+        }
+    }
+    const QString package =
+        target.dataHome + QStringLiteral("/mime/packages/") + id + QStringLiteral(".xml");
+    if (!otherEntry && QFileInfo(package).isFile() && IsOwnMimePackage(package, mimeType)) {
+        const bool removed = RemoveFile(package, result);
+        *removedFiles = *removedFiles || removed;
+        ok = removed && ok;
+    }
+
+    const QString mimeApps = target.configHome + QStringLiteral("/mimeapps.list");
+    if (!QFileInfo::exists(mimeApps))
+        return ok;
+    QFile old(mimeApps);
+    if (!old.open(QIODevice::ReadOnly)) {
+        result.messages << QStringLiteral("cannot read %1").arg(mimeApps);
+        return false;
+    }
+    const QByteArray bytes = old.readAll();
+    old.close();
+    const QString existing = QString::fromUtf8(bytes);
+    const QString updated = RemoveFromMimeApps(existing, mimeType, desktopFile);
+    if (updated != existing) {
+        // Written only when our entry was there, so that a file we have nothing in is never
+        // rewritten.
+        ok = WriteFile(mimeApps, updated.toUtf8(), result) && ok;
+    }
+    if (ok)
+        result.messages << QStringLiteral("removed the association of %1").arg(mimeType);
+    return ok;
 }
 
 } // namespace
@@ -246,6 +323,45 @@ QString UpdateMimeApps(const QString &existing, const QString &mimeType, const Q
     return lines.join(u'\n') + u'\n';
 }
 
+QString RemoveFromMimeApps(const QString &existing, const QString &mimeType,
+                           const QString &desktopFile)
+{
+    QStringList lines = existing.split(u'\n');
+    bool inDefaults = false;
+    bool changed = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        // A line may end in CR; it is kept with the line.
+        const QString trimmed = lines[i].trimmed();
+        if (trimmed.startsWith(u'[')) {
+            inDefaults = trimmed == QLatin1String("[Default Applications]");
+            ++i;
+            continue;
+        }
+        const qsizetype eq = lines[i].indexOf(u'=');
+        if (!inDefaults || trimmed.startsWith(u'#') || eq < 0 ||
+            lines[i].left(eq).trimmed() != mimeType) {
+            ++i;
+            continue;
+        }
+        QStringList handlers = lines[i].mid(eq + 1).trimmed().split(u';');
+        const qsizetype before = handlers.size();
+        handlers.removeIf([&](const QString &h) { return h.trimmed() == desktopFile; });
+        if (handlers.size() == before) {
+            ++i;
+            continue;
+        }
+        changed = true;
+        if (handlers.join(QString()).trimmed().isEmpty()) {
+            lines.removeAt(i);
+            continue;
+        }
+        const QString ending = lines[i].endsWith(u'\r') ? QStringLiteral("\r") : QString();
+        lines[i] = lines[i].left(eq + 1) + handlers.join(u';') + ending;
+        ++i;
+    }
+    return changed ? lines.join(u'\n') : existing;
+}
+
 ImportResult ImportScript(const QByteArray &scriptBytes, const Target &target)
 {
     ImportResult result;
@@ -258,11 +374,21 @@ ImportResult ImportScript(const QByteArray &scriptBytes, const Target &target)
         result.messages << parsed.error;
         return result;
     }
-    if (parsed.classes.isEmpty())
+    if (parsed.classes.isEmpty() && parsed.removedClasses.isEmpty())
         result.messages << QStringLiteral("no file extension is associated");
 
     bool allOk = true;
     bool wroteEntry = false;
+    for (qsizetype index = 0; index < parsed.removedClasses.size(); ++index) {
+        // The same names as the association gave the class.
+        const QString &progId = parsed.removedClasses[index];
+        const bool own = index == 0 && !target.desktopId.isEmpty() && !target.mimeType.isEmpty();
+        const QString id = own ? DesktopIdFor(target.desktopId) : DesktopIdFor(progId);
+        const QString mimeType = own ? target.mimeType : MimeTypeFor(progId);
+        if (id.isEmpty() || mimeType.isEmpty())
+            continue;
+        allOk = RemoveAssociation(id, mimeType, target, result, &wroteEntry) && allOk;
+    }
     const QString applications = target.dataHome + QStringLiteral("/applications");
     const QString packages = target.dataHome + QStringLiteral("/mime/packages");
     for (qsizetype index = 0; index < parsed.classes.size(); ++index) {
@@ -318,14 +444,14 @@ ImportResult ImportScript(const QByteArray &scriptBytes, const Target &target)
                                         mimeType);
         allOk = allOk && ok;
     }
-    // The caches are refreshed when an entry and a MIME package were written here; an
-    // installed entry's are the system's.
+    // The caches are refreshed when an entry or a MIME package was written or removed here;
+    // an installed entry's are the system's.
     if (wroteEntry) {
         RunIfInstalled(QStringLiteral("update-mime-database"),
                        target.dataHome + QStringLiteral("/mime"), result);
         RunIfInstalled(QStringLiteral("update-desktop-database"), applications, result);
     }
-    result.ok = allOk && !parsed.classes.isEmpty();
+    result.ok = allOk && (!parsed.classes.isEmpty() || !parsed.removedClasses.isEmpty());
     return result;
 }
 

@@ -7,7 +7,10 @@
 // When the desktop entry <id>.desktop that the desktop finds first (in dataHome, then the
 // data folders) already runs the program, as an installed package's does, only the default
 // handler is set and the entry is used as it is. Running it twice gives the same files.
-// GUI-free.
+// A class key the script deletes takes back what was made for it: the desktop entry in
+// dataHome when it runs the program, the MIME package in dataHome when it declares only the
+// class's MIME type, and the program's entry in that type's default handler line; nothing
+// else is touched. GUI-free.
 //
 // Safety: nothing is written outside dataHome and configHome; file names are built from
 // sanitised class names; the Exec line only ever runs the program the importer serves
@@ -39,9 +42,11 @@ struct ImportResult
     bool ok = false;
     QStringList messages;     // one line per problem or action
     QStringList writtenFiles; // host paths
+    QStringList removedFiles; // host paths
 };
 
-// Imports the script's bytes (Windows-1252). ok when every class was associated.
+// Imports the script's bytes (Windows-1252): first the deleted classes, then the associated
+// ones. ok when every class was associated and every removal was carried out.
 ImportResult ImportScript(const QByteArray &scriptBytes, const Target &target);
 
 // The program and its extra arguments for a command value such as
@@ -55,6 +60,13 @@ QStringList ExecArguments(const QString &command, const Target &target, QString 
 // The new mimeapps.list text: mimeType=desktopId in [Default Applications], every other
 // line kept.
 QString UpdateMimeApps(const QString &existing, const QString &mimeType, const QString &desktopId);
+
+// The mimeapps.list text without desktopFile in the value of mimeType's lines in
+// [Default Applications]; a line left without a handler goes, a section left empty keeps
+// its header. Every other byte stays as it was (the text comes back unchanged when
+// desktopFile is not there).
+QString RemoveFromMimeApps(const QString &existing, const QString &mimeType,
+                           const QString &desktopFile);
 
 // XDG_DATA_HOME and XDG_CONFIG_HOME, or their defaults when unset or not absolute.
 QString DataHome();

@@ -70,14 +70,28 @@ ParseResult ParseScript(const QString &text)
             continue;
         if (line.startsWith(u'[')) {
             current.clear();
-            if (!line.endsWith(u']') || line.startsWith(QLatin1String("[-")))
+            if (!line.endsWith(u']'))
                 continue;
-            const QString path = line.mid(1, line.size() - 2);
+            const bool deletion = line.startsWith(QLatin1String("[-"));
+            const QString path = line.mid(deletion ? 2 : 1, line.size() - (deletion ? 3 : 2));
             if (!path.startsWith(kClassesRoot, Qt::CaseInsensitive))
                 continue;
             const QString below = path.mid(kClassesRoot.size());
             if (below.isEmpty())
                 continue;
+            if (deletion) {
+                const QString lower = below.toLower();
+                for (auto it = keys.begin(); it != keys.end();) {
+                    if (it.key() == lower || it.key().startsWith(lower + u'\\'))
+                        it = keys.erase(it);
+                    else
+                        ++it;
+                }
+                const bool classKey = !below.startsWith(u'.') && !below.contains(u'\\');
+                if (classKey && !result.removedClasses.contains(below, Qt::CaseInsensitive))
+                    result.removedClasses << below;
+                continue;
+            }
             current = below.toLower();
             if (!keys.contains(current))
                 keys.insert(current, Key{below, std::nullopt, order++});

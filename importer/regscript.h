@@ -24,9 +24,12 @@ struct ParseResult
     bool ok = false;
     QString error;
     QList<ClassAssociation> classes; // only classes that at least one extension points to
+    // Class keys the script deletes ("[-HKEY_CLASSES_ROOT\<progId>]"), in script order.
+    QStringList removedClasses;
 };
 
-// Parses the text of a REGEDIT4 script. Keys other than HKEY_CLASSES_ROOT are ignored.
+// Parses the text of a REGEDIT4 script. Keys other than HKEY_CLASSES_ROOT are ignored. A
+// deleted key also drops what the script set in it and below it before that line.
 ParseResult ParseScript(const QString &text);
 
 // The importer's command line (its arguments joined by one blank): leading switches such

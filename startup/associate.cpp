@@ -32,28 +32,40 @@ void WriteScript(const QString &path, const QByteArray &bytes)
         file.commit();
 }
 
-} // namespace
-
-void AssociateFileType(const QString &verb, const QString &progId, const QString &description,
-                       QString option, const QString &ext1, const QString &ext2,
-                       const QString &ext3)
+// Writes the script to NormalizeDir(pfad_vexa) + "shell\<exe name>.reg" and starts the
+// registry editor on it.
+void RunScript(const QByteArray &bytes)
 {
     const QString exeName = Platform::ExecutableName();
-    const QString programPath =
-        NormalizeDir(pfad_main) + ChangeExtension(exeName, QStringLiteral("exe"));
-
-    const QString scriptDir = NormalizeDir(pfad_vexa) + QStringLiteral("shell");
-    MakeDirTree(scriptDir);
+    MakeDirTree(NormalizeDir(pfad_vexa) + QStringLiteral("shell"));
     const QString scriptPath = NormalizeDir(pfad_vexa) + QStringLiteral("shell\\") +
                                ChangeExtension(exeName, QStringLiteral("reg"));
-    const Startup::AssociationArguments args{verb, progId, description, option, ext1, ext2, ext3};
-    WriteScript(scriptPath, Startup::AssociationScriptBytes(args, programPath));
+    WriteScript(scriptPath, bytes);
 
     const QString commandLine = QStringLiteral("regedit /s ") + scriptPath;
     if (ProcessStarter())
         ProcessStarter()(commandLine);
     else
         Platform::StartProcess(commandLine);
+}
+
+} // namespace
+
+void AssociateFileType(const QString &verb, const QString &progId, const QString &description,
+                       QString option, const QString &ext1, const QString &ext2,
+                       const QString &ext3)
+{
+    const QString programPath = NormalizeDir(pfad_main) +
+                                ChangeExtension(Platform::ExecutableName(), QStringLiteral("exe"));
+    const Startup::AssociationArguments args{verb, progId, description, option, ext1, ext2, ext3};
+    RunScript(Startup::AssociationScriptBytes(args, programPath));
+}
+
+void RemoveFileTypeAssociation(const QString &progId, const QString &ext1, const QString &ext2,
+                               const QString &ext3)
+{
+    const Startup::AssociationArguments args{{}, progId, {}, {}, ext1, ext2, ext3};
+    RunScript(Startup::RemovalScriptBytes(args));
 }
 
 void SetProcessStarter(std::function<bool(const QString &)> starter)

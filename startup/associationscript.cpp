@@ -42,14 +42,40 @@ QStringList AssociationScriptLines(const AssociationArguments &args, const QStri
     return lines;
 }
 
-QByteArray AssociationScriptBytes(const AssociationArguments &args, const QString &programPath)
+namespace {
+
+QByteArray ScriptBytes(const QStringList &lines)
 {
     QByteArray bytes;
-    for (const QString &line : AssociationScriptLines(args, programPath)) {
+    for (const QString &line : lines) {
         bytes += Vexa32::EncodeCp1252(line);
         bytes += "\r\n";
     }
     return bytes;
+}
+
+} // namespace
+
+QByteArray AssociationScriptBytes(const AssociationArguments &args, const QString &programPath)
+{
+    return ScriptBytes(AssociationScriptLines(args, programPath));
+}
+
+QStringList RemovalScriptLines(const AssociationArguments &args)
+{
+    const QString root = QStringLiteral("[-HKEY_CLASSES_ROOT\\");
+    QStringList lines{QStringLiteral("REGEDIT4"), QString()};
+    for (const QString *ext : {&args.ext1, &args.ext2, &args.ext3}) {
+        if (Vexa32::IsValueSet(*ext))
+            lines << root + QLatin1Char('.') + *ext + QLatin1Char(']') << QString();
+    }
+    lines << root + args.progId + QLatin1Char(']');
+    return lines;
+}
+
+QByteArray RemovalScriptBytes(const AssociationArguments &args)
+{
+    return ScriptBytes(RemovalScriptLines(args));
 }
 
 } // namespace Startup

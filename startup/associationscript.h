@@ -1,6 +1,8 @@
 #pragma once
-// The REGEDIT4 script that associates file extensions with a program: built as text lines
-// and as the bytes of the script file (Windows-1252, every line ended by CR LF).
+// The REGEDIT4 script that associates file extensions with a program, and the one that
+// takes the association away again (deleting the extension keys and the class key): built
+// as text lines and as the bytes of the script file (Windows-1252, every line ended by
+// CR LF).
 // Pure functions, no file access; GUI-free.
 
 #include <QByteArray>
@@ -27,5 +29,13 @@ QStringList AssociationScriptLines(const AssociationArguments &args, const QStri
 
 // The script file's bytes.
 QByteArray AssociationScriptBytes(const AssociationArguments &args, const QString &programPath);
+
+// The removal script's lines, without line ends: "[-HKEY_CLASSES_ROOT\.<ext>]" for each
+// extension that is set, then "[-HKEY_CLASSES_ROOT\<progId>]", each followed by an empty
+// line but the last. Only progId and the extensions are used.
+QStringList RemovalScriptLines(const AssociationArguments &args);
+
+// The removal script file's bytes.
+QByteArray RemovalScriptBytes(const AssociationArguments &args);
 
 } // namespace Startup

@@ -1,6 +1,7 @@
 #include "startup/tblmain.h"
 
 #include "engine/loadertexts.h"
+#include "engine/tableloader.h"
 #include "startup/associate.h"
 #include "startup/splash.h"
 #include "startup/vexainit.h"
@@ -34,6 +35,12 @@ void AssociateTblFiles()
     AssociateFileType(QStringLiteral("open"), QStringLiteral("Korvax_Manager.ROWLENS32"),
                       QStringLiteral("Zorath TBL data file"), QString(), QStringLiteral("TBL"),
                       QString(), QString());
+}
+
+void RemoveTblAssociation()
+{
+    RemoveFileTypeAssociation(QStringLiteral("Korvax_Manager.ROWLENS32"), QStringLiteral("TBL"),
+                              QString(), QString());
 }
 
 } // namespace
@@ -111,7 +118,7 @@ std::unique_ptr<TBLMainForm> Main(const QString &commandLine)
 
     auto form = std::make_unique<TBLMainForm>();
     // The Options dialog makes the association at once when it is confirmed checked.
-    form->setFileTypeAssociation(AssociateTblFiles);
+    form->setFileTypeAssociation(AssociateTblFiles, RemoveTblAssociation);
 
     const bool hasCommandLine = IsValueSet(commandLine);
     if (!hasCommandLine)

@@ -275,9 +275,11 @@ void TBLMainForm::setOpenFileDialog(OpenFileDialog dialog)
     m_openDialog = std::move(dialog);
 }
 
-void TBLMainForm::setFileTypeAssociation(std::function<void()> associate)
+void TBLMainForm::setFileTypeAssociation(std::function<void()> associate,
+                                         std::function<void()> remove)
 {
     m_associate = std::move(associate);
+    m_removeAssociation = std::move(remove);
 }
 
 // --- Find: the controller owns the bar's behaviour ---------------------------------------

@@ -74,9 +74,10 @@ public:
     void setOpenFileDialog(OpenFileDialog dialog);
 
     // Makes this program the handler of *.TBL files when the Options dialog is confirmed
-    // with its box checked. The start-up installs it (the association code lives there);
-    // without one the dialog only stores the choice.
-    void setFileTypeAssociation(std::function<void()> associate);
+    // with its box checked, and takes that association away when the box is confirmed
+    // unchecked while the stored choice was on. The start-up installs both (the association
+    // code lives there); without them the dialog only stores the choice.
+    void setFileTypeAssociation(std::function<void()> associate, std::function<void()> remove);
 
     // The live reload and the problems panel (tblmainform_reload.cpp).
     void MenuViewReload_Click();       // F5: reads the file again, keeping the view
@@ -185,6 +186,7 @@ private:
     QString m_currentFile;
     OpenFileDialog m_openDialog;
     std::function<void()> m_associate;
+    std::function<void()> m_removeAssociation;
     bool m_loading = false;
     bool m_busy = false;
     // The outer size the layout last ran for: the frame is known only once the window

@@ -130,8 +130,9 @@ void TBLMainForm::MenuFileOptions_Click()
 {
     const Vexa32::Setting choice = Vexa32::Settings::AssociateFileTypes();
     const Vexa32::Setting autoReload = Vexa32::Settings::AutoReload();
+    const bool wasAssociated = choice.readFlag().value_or(false);
     OptionsDialog dialog(this);
-    dialog.setAssociateFileTypes(choice.readFlag().value_or(false));
+    dialog.setAssociateFileTypes(wasAssociated);
     dialog.setAutoReload(autoReload.readFlag().value_or(true));
     if (dialog.exec() != QDialog::Accepted) {
         return;
@@ -142,6 +143,10 @@ void TBLMainForm::MenuFileOptions_Click()
     choice.writeFlag(associate);
     if (associate && m_associate) {
         m_associate();
+    } else if (!associate && wasAssociated && m_removeAssociation) {
+        // Only an association this program made is taken away; "off" confirmed again, or a
+        // choice never made, leaves the desktop as it is.
+        m_removeAssociation();
     }
 }
 

@@ -1,6 +1,6 @@
 // The registry-script importer: command line, Exec quoting, which program may be
-// registered, mimeapps.list editing, and whole imports checked with the desktop's own
-// xdg-mime queries.
+// registered, mimeapps.list editing, whole imports checked with the desktop's own xdg-mime
+// queries, and the removal script taking back what an import made.
 
 #include "importer/desktopentry.h"
 #include "importer/desktopfiles.h"
@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -119,6 +120,31 @@ TEST(RegImportParse, ClassesWithTheirExtensionsDescriptionAndCommand)
         EXPECT_EQ(parsed.classes[0].description, QString::fromLatin1(c.description)) << c.name;
         EXPECT_EQ(parsed.classes[0].command, QString::fromLatin1(c.command)) << c.name;
     }
+}
+
+// A deleted class key is listed for removal; a key deleted after the script set it is no
+// longer associated, and one set again after its deletion is.
+TEST(RegImportParse, DeletedClassKeys)
+{
+    const RegImport::ParseResult removal = RegImport::ParseScript(
+        QStringLiteral("REGEDIT4\r\n\r\n[-HKEY_CLASSES_ROOT\\.TBL]\r\n\r\n"
+                       "[-HKEY_CLASSES_ROOT\\Korvax_Manager.ROWLENS32]\r\n"
+                       "[-HKEY_CLASSES_ROOT\\K\\shell]\r\n[-HKEY_CURRENT_USER\\Z]\r\n"));
+    ASSERT_TRUE(removal.ok);
+    EXPECT_TRUE(removal.classes.isEmpty());
+    EXPECT_EQ(removal.removedClasses, QStringList{QStringLiteral("Korvax_Manager.ROWLENS32")});
+
+    const QString set =
+        QStringLiteral("[HKEY_CLASSES_ROOT\\.tbl]\n@=\"K\"\n"
+                       "[HKEY_CLASSES_ROOT\\K\\shell\\open\\command]\n@=\"o %1\"\n");
+    const RegImport::ParseResult setThenDeleted = RegImport::ParseScript(
+        QStringLiteral("REGEDIT4\n") + set + QStringLiteral("[-HKEY_CLASSES_ROOT\\.TBL]\n"));
+    EXPECT_TRUE(setThenDeleted.classes.isEmpty());
+    const RegImport::ParseResult deletedThenSet =
+        RegImport::ParseScript(QStringLiteral("REGEDIT4\n[-HKEY_CLASSES_ROOT\\k]\n") + set);
+    ASSERT_EQ(deletedThenSet.classes.size(), 1);
+    EXPECT_EQ(deletedThenSet.classes[0].command, QStringLiteral("o %1"));
+    EXPECT_EQ(deletedThenSet.removedClasses, QStringList{QStringLiteral("k")});
 }
 
 class RegImportProgram : public ::testing::Test
@@ -236,6 +262,39 @@ TEST(RegImportMimeApps, SetsTheDefaultAndKeepsEveryOtherLine)
                        "[Default Applications]\napplication/x-k=K.desktop\n"));
 }
 
+TEST(RegImportMimeApps, RemovingTakesOutOnlyTheProgramsEntry)
+{
+    const QString mime = QStringLiteral("application/x-k");
+    const QString id = QStringLiteral("K.desktop");
+    const std::pair<const char *, const char *> cases[] = {
+        // Our line goes; other types, other sections, comments and a now empty section's
+        // header stay.
+        {"# mine\n[Added Associations]\napplication/x-k=K.desktop;\n\n"
+         "[Default Applications]\napplication/x-k=K.desktop\n\n[Other]\nx=1\n",
+         "# mine\n[Added Associations]\napplication/x-k=K.desktop;\n\n"
+         "[Default Applications]\n\n[Other]\nx=1\n"},
+        {"[Default Applications]\ntext/plain=b.desktop\napplication/x-k = K.desktop;\r\n"
+         "image/png=K.desktop\n",
+         "[Default Applications]\ntext/plain=b.desktop\nimage/png=K.desktop\n"},
+        // Among several handlers only ours goes, the rest of the line as it was.
+        {"[Default Applications]\napplication/x-k=a.desktop;K.desktop;\n",
+         "[Default Applications]\napplication/x-k=a.desktop;\n"},
+        {"[Default Applications]\r\napplication/x-k=K.desktop;a.desktop\r\n",
+         "[Default Applications]\r\napplication/x-k=a.desktop\r\n"},
+        // Not ours, or not there: the text comes back as it was, no final newline added.
+        {"[Default Applications]\napplication/x-k=KK.desktop;other-K.desktop",
+         "[Default Applications]\napplication/x-k=KK.desktop;other-K.desktop"},
+        {"", ""},
+        // Duplicate lines of our type all lose our entry; no final newline stays so.
+        {"[Default Applications]\napplication/x-k=K.desktop\na=b\napplication/x-k=K.desktop",
+         "[Default Applications]\na=b"},
+    };
+    for (const auto &[existing, expected] : cases)
+        EXPECT_EQ(RegImport::RemoveFromMimeApps(QString::fromLatin1(existing), mime, id),
+                  QString::fromLatin1(expected))
+            << existing;
+}
+
 // Every file below root, with its contents.
 QMap<QString, QByteArray> Snapshot(const QString &root)
 {
@@ -275,6 +334,16 @@ protected:
                                                  QString()};
         return Startup::AssociationScriptBytes(
             args, QStringLiteral("C:\\KORVAX\\ROWLNS32\\ROWLNS32.exe"));
+    }
+    static QByteArray RemovalScript()
+    {
+        return Startup::RemovalScriptBytes({{},
+                                            QStringLiteral("Korvax_Manager.ROWLENS32"),
+                                            {},
+                                            {},
+                                            QStringLiteral("TBL"),
+                                            {},
+                                            {}});
     }
     QString Query(const QStringList &arguments) const
     {
@@ -389,6 +458,130 @@ TEST_F(RegImportScript, AnInstalledEntryThatRunsTheProgramIsUsedAsItIs)
     }
 }
 
+// Turning the association off takes back what turning it on made, and nothing else: the
+// desktop files written for the program and its entry in mimeapps.list go, other programs'
+// files and lines stay byte for byte.
+TEST_F(RegImportScript, RemovalScriptTakesBackWhatTheAssociationMade)
+{
+    const QByteArray mimeApps = "# kept\n[Added Associations]\ntext/plain=a.desktop;\n\n"
+                                "[Default Applications]\ntext/plain=b.desktop\n"
+                                "image/png=a.desktop;\n";
+    const QString config = target().configHome + QStringLiteral("/mimeapps.list");
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(config, mimeApps);
+    write(target().dataHome + QStringLiteral("/applications/a.desktop"),
+          "[Desktop Entry]\nType=Application\nName=A\nExec=a %f\n");
+    write(target().dataHome + QStringLiteral("/mime/packages/a.xml"), "<mime-info/>\n");
+    const auto before = Snapshot(target().dataHome);
+
+    ASSERT_TRUE(RegImport::ImportScript(MainScript(), target()).ok);
+    QFile written(config);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        written.readAll().contains("application/x-zorath-table=org.korvax.rowlens32.desktop\n"));
+    written.close();
+
+    const RegImport::ImportResult removed = RegImport::ImportScript(RemovalScript(), target());
+    EXPECT_TRUE(removed.ok) << removed.messages.join(u'\n').toStdString();
+    QFile after(config);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), mimeApps);
+    // Caches the desktop tools rebuilt are theirs; the files written for the program are gone.
+    auto files = Snapshot(target().dataHome);
+    for (auto it = files.begin(); it != files.end();) {
+        if (it.key().endsWith(QLatin1String(".desktop")) ||
+            it.key().contains(QLatin1String("/mime/packages/")))
+            ++it;
+        else
+            it = files.erase(it);
+    }
+    EXPECT_EQ(files, before);
+
+    // Again, and with nothing there at all: nothing to take back, nothing created.
+    EXPECT_TRUE(RegImport::ImportScript(RemovalScript(), target()).ok);
+    QDir(target().configHome).removeRecursively();
+    QDir(target().dataHome).removeRecursively();
+    EXPECT_TRUE(RegImport::ImportScript(RemovalScript(), target()).ok);
+    EXPECT_FALSE(QFileInfo::exists(target().configHome));
+    EXPECT_FALSE(QFileInfo::exists(target().dataHome));
+}
+
+// An installed entry the association used, and per-user files of the program's id that are
+// not the program's, are left; only the default handler line goes.
+TEST_F(RegImportScript, RemovalLeavesFilesThatAreNotThePrograms)
+{
+    const QString entryPath = QStringLiteral("/applications/org.korvax.rowlens32.desktop");
+    const QString packagePath = QStringLiteral("/mime/packages/org.korvax.rowlens32.xml");
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(system() + entryPath,
+          "[Desktop Entry]\nType=Application\nName=R\nExec=" + served.toUtf8() +
+              " %f\nMimeType=application/x-zorath-table;\n");
+    ASSERT_TRUE(RegImport::ImportScript(MainScript(), target()).ok);
+    // Someone's own entry and package under the program's id, running another program.
+    write(target().dataHome + entryPath, "[Desktop Entry]\nType=Application\nExec=other %f\n");
+    write(target().dataHome + packagePath,
+          "<?xml version=\"1.0\"?>\n<mime-info><mime-type type=\"application/x-zorath-table\"/>"
+          "</mime-info>\n");
+    const auto system = Snapshot(this->system());
+    const auto data = Snapshot(target().dataHome);
+
+    const RegImport::ImportResult removed = RegImport::ImportScript(RemovalScript(), target());
+    EXPECT_TRUE(removed.ok) << removed.messages.join(u'\n').toStdString();
+    EXPECT_EQ(Snapshot(this->system()), system);
+    EXPECT_EQ(Snapshot(target().dataHome), data);
+    QFile mimeApps(target().configHome + QStringLiteral("/mimeapps.list"));
+    ASSERT_TRUE(mimeApps.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mimeApps.readAll(), QByteArray("[Default Applications]\n"));
+}
+
+// A mimeapps.list that cannot be read or replaced is reported; the removal does not claim
+// success and leaves the file as it was.
+TEST_F(RegImportScript, RemovalReportsAMimeAppsListItCannotChange)
+{
+    const QString config = target().configHome + QStringLiteral("/mimeapps.list");
+    ASSERT_TRUE(RegImport::ImportScript(MainScript(), target()).ok);
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray associated = file.readAll();
+    file.close();
+
+    // Read-only: file permissions, or for a user they do not bind, the immutable flag.
+    file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    bool immutable = false;
+    if (QFileInfo(config).isWritable())
+        immutable =
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), config}) == 0;
+    if (QFileInfo(config).isWritable()) {
+        std::cout << "[ SKIPPED  ] read-only case: cannot make a file read-only here\n";
+    } else {
+        const RegImport::ImportResult result = RegImport::ImportScript(RemovalScript(), target());
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.messages.join(u'\n').contains(config))
+            << result.messages.join(u'\n').toStdString();
+        EXPECT_EQ(Snapshot(target().configHome).value(config), associated);
+    }
+    if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), config});
+    file.setPermissions(file.permissions() | QFile::WriteOwner);
+
+    // Not a file at all.
+    QFile::remove(config);
+    QDir().mkpath(config);
+    const RegImport::ImportResult result = RegImport::ImportScript(RemovalScript(), target());
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(QFileInfo(config).isDir());
+}
+
 TEST_F(RegImportScript, HostileScriptsWriteNothingOutsideTheTargetFolders)
 {
     struct Case
@@ -473,6 +666,19 @@ TEST(RegeditProgram, ImportsTheScriptNamedOnItsSplitCommandLine)
     ASSERT_TRUE(mimeApps.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         mimeApps.readAll().contains("application/x-zorath-table=org.korvax.rowlens32.desktop\n"));
+
+    // The removal script the start-up writes when the association is turned off.
+    suite.write(QStringLiteral("Korvax Suite/shell/ROWLNS32.reg"),
+                Startup::RemovalScriptBytes(args));
+    QProcess removal;
+    removal.start(bin + QStringLiteral("/regedit"),
+                  QStringLiteral("/s C:\\Korvax Suite\\shell\\ROWLNS32.reg").split(u' '));
+    ASSERT_TRUE(removal.waitForFinished(60000));
+    EXPECT_EQ(removal.exitCode(), 0) << removal.readAllStandardError().constData();
+    EXPECT_FALSE(entry.exists());
+    QFile after(suite.root() + QStringLiteral("/config/mimeapps.list"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "[Default Applications]\n");
 
     // A missing script, and a script outside the suite's shell folder.
     suite.write(QStringLiteral("Korvax Suite/ROWLNS32.reg"),

@@ -120,6 +120,26 @@ INSTANTIATE_TEST_SUITE_P(
                 Command("C:\\\\Program Files\\\\Korvax\\\\Row Lens\\\\" + Exe() + " \\\"%1\\\"")}),
     [](const ::testing::TestParamInfo<ScriptCase> &info) { return info.param.name; });
 
+// Taking the association away: the same script path, now deleting the extension keys that
+// are set and the class key, and the same command line.
+TEST_F(AssociationTest, RemovalScriptDeletesTheKeysTheAssociationMade)
+{
+    Vexa32::pfad_main = QStringLiteral("C:\\Tools\\");
+    const QString script = QStringLiteral("KORVAX/VEXA3/shell/") + exeName + QStringLiteral(".reg");
+    Startup::AssociateFileType(QStringLiteral("open"), QStringLiteral("Korvax_Manager.ROWLENS32"),
+                               QStringLiteral("Zorath TBL data file"), QString(),
+                               QStringLiteral("TBL"), QString(), QStringLiteral("TBX"));
+    Startup::RemoveFileTypeAssociation(QStringLiteral("Korvax_Manager.ROWLENS32"),
+                                       QStringLiteral("TBL"), QStringLiteral("n/a"),
+                                       QStringLiteral("TBX"));
+
+    EXPECT_EQ(suite.read(script),
+              Lines({"REGEDIT4", "", "[-HKEY_CLASSES_ROOT\\.TBL]", "", "[-HKEY_CLASSES_ROOT\\.TBX]",
+                     "", "[-HKEY_CLASSES_ROOT\\Korvax_Manager.ROWLENS32]"}));
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_EQ(started[1], started[0]);
+}
+
 TEST(AssociationEncoding, WritesWindows1252AndLeavesScriptPathUnquoted)
 {
     TempDrive suite;
