@@ -5,6 +5,7 @@
 #include "engine/listexport.h"
 #include "engine/tablemodel.h"
 #include "tests/engine/qstring_printer.h"
+#include "tests/support/temptable.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,12 +147,8 @@ TEST_F(ListExportTest, ACancelledOrFailedExportLeavesNoFileBehind)
 
 TEST_F(ListExportTest, NeverWritesOverTheOpenTableFile)
 {
-    const QString table = path(QStringLiteral("ships.tbl"));
-    {
-        QFile file(table);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#Ships\r\n$Name: Lamp\r\n");
-    }
+    const QString table = TestSupport::WriteTable(m_dir.path(), QStringLiteral("ships.tbl"),
+                                                  "#Ships\r\n$Name: Lamp\r\n");
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::link(table, path(QStringLiteral("link.tbl"))));
     for (const QString &target :

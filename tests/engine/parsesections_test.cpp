@@ -1,9 +1,10 @@
 // Reading every section in one pass: each listing must hold exactly what a reading for
 // that one caption lists, on files whose sections interleave in awkward ways.
 
-#include "tests/engine/qstring_printer.h"
 #include "engine/tableloader.h"
 #include "engine/tableparser.h"
+#include "tests/engine/qstring_printer.h"
+#include "tests/support/temptable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,15 +42,10 @@ class ParseSectionsTest : public testing::TestWithParam<Case>
 protected:
     QString write(const QByteArray &bytes)
     {
-        EXPECT_TRUE(m_dir.isValid());
-        const QString path = m_dir.filePath(QStringLiteral("t.tbl"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return m_tables.write(QStringLiteral("t.tbl"), bytes);
     }
 
-    QTemporaryDir m_dir;
+    TestSupport::TempTables m_tables;
 };
 
 TEST_P(ParseSectionsTest, EachListingMatchesTheReadingForItsCaption)

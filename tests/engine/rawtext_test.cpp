@@ -3,6 +3,7 @@
 #include "engine/rawtext.h"
 #include "engine/tablefile.h"
 #include "tests/engine/qstring_printer.h"
+#include "tests/support/temptable.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,13 +154,8 @@ TEST(RawText, DecodesWindows1252UnlessTheFileIsUtf8)
 
 TEST(RawText, LoadReadsTheFileAndReportsWhyItCannot)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("a.tbl"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#Items\r\n$Name: Lamp\r\n");
-    file.close();
+    const TestSupport::TempTables tables;
+    const QString path = tables.write(QStringLiteral("a.tbl"), "#Items\r\n$Name: Lamp\r\n");
 
     const RawText raw = RawText::load(path);
     EXPECT_EQ(lines(raw), (QStringList{QStringLiteral("#Items"), QStringLiteral("$Name: Lamp")}));
@@ -169,8 +165,8 @@ TEST(RawText, LoadReadsTheFileAndReportsWhyItCannot)
         QString path;
         QString reason;
     } failures[] = {
-        {dir.filePath(QStringLiteral("missing.tbl")), QStringLiteral("No such file")},
-        {dir.path(), QStringLiteral("Is a folder")},
+        {tables.path(QStringLiteral("missing.tbl")), QStringLiteral("No such file")},
+        {tables.folder(), QStringLiteral("Is a folder")},
         {QString(), QStringLiteral("No such file")},
     };
     for (const auto &f : failures) {

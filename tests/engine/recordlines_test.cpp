@@ -1,11 +1,12 @@
 // RecordLine: the raw line of a listed record agrees with the loader's records, across
 // repeated section blocks, end headers, header comments and every kind of line end.
 
-#include "tests/engine/qstring_printer.h"
 #include "engine/headlesswindow.h"
 #include "engine/rawtext.h"
 #include "engine/recordlines.h"
 #include "engine/tableloader.h"
+#include "tests/engine/qstring_printer.h"
+#include "tests/support/temptable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,13 +35,8 @@ const char Table[] = "$Name: Orphan\r\n"             // 0: section ""
 
 TEST(RecordLine, FindsTheNameLineOfEachListedRecord)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.tbl"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Table);
-    file.close();
+    const TestSupport::TempTables tables;
+    const QString path = tables.write(QStringLiteral("t.tbl"), Table);
     const RawText raw = RawText::load(path);
 
     const struct

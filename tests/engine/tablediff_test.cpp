@@ -4,6 +4,7 @@
 #include "engine/tablediff.h"
 #include "engine/tablefile.h"
 #include "tests/engine/qstring_printer.h"
+#include "tests/support/temptable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,15 +41,9 @@ QStringList captions(const TableComparison &comparison)
 class TableDiffTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    QString write(const QString &name, const QByteArray &bytes)
+    QString write(const QString &name, const QByteArray &bytes) const
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return m_tables.write(name, bytes);
     }
 
     TableComparison compare(const QByteArray &before, const QByteArray &after,
@@ -58,7 +53,7 @@ protected:
                                     write(QStringLiteral("new.tbl"), after), only);
     }
 
-    QTemporaryDir m_dir;
+    TestSupport::TempTables m_tables;
 };
 
 TEST_F(TableDiffTest, RecordsMatchByNameThenOccurrenceAndChangesComeInFileOrder)
@@ -168,9 +163,9 @@ TEST_F(TableDiffTest, IdenticalContentInOtherLineEndsAndEncodingsDoesNotDiffer)
 TEST_F(TableDiffTest, AFileThatCannotBeReadIsNamed)
 {
     const QString present = write(QStringLiteral("present.tbl"), "#A\n$Name: a\n");
-    const QString missing = m_dir.filePath(QStringLiteral("missing.tbl"));
+    const QString missing = m_tables.path(QStringLiteral("missing.tbl"));
     for (const auto &[before, after] : {std::pair{missing, present}, std::pair{present, missing},
-                                        std::pair{present, m_dir.path()}}) {
+                                        std::pair{present, m_tables.folder()}}) {
         try {
             Engine::CompareFiles(before, after);
             ADD_FAILURE() << "no error for " << before.toStdString() << " " << after.toStdString();

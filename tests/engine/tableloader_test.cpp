@@ -5,6 +5,7 @@
 #include "engine/tablefile.h"
 #include "engine/tableloader.h"
 #include "tests/engine/qstring_printer.h"
+#include "tests/support/temptable.h"
 
 #include <QFile>
 #include <QStringList>
@@ -20,15 +21,9 @@ const QString Unparsed = QStringLiteral("<Unparsed contents>");
 class TableLoaderTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    QString write(const QString &name, const QByteArray &bytes)
+    QString write(const QString &name, const QByteArray &bytes) const
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return m_tables.write(name, bytes);
     }
 
     static QStringList column(const TableListModel &model, int c)
@@ -47,7 +42,7 @@ protected:
         return result;
     }
 
-    QTemporaryDir m_dir;
+    TestSupport::TempTables m_tables;
 };
 
 const QByteArray Ships = "; ships\r\n"
@@ -173,8 +168,8 @@ TEST_F(TableLoaderTest, AFileThatCannotBeReadChangesNothing)
         QString reason;
     };
     std::vector<Failure> failures = {
-        {m_dir.filePath(QStringLiteral("missing.tbl")), QStringLiteral("No such file")},
-        {m_dir.path(), QStringLiteral("Is a folder")},
+        {m_tables.path(QStringLiteral("missing.tbl")), QStringLiteral("No such file")},
+        {m_tables.folder(), QStringLiteral("Is a folder")},
     };
     if (!lockedReadable)
         failures.push_back({locked, QStringLiteral("Permission denied")});

@@ -1,8 +1,9 @@
 // The table parser reading a listed section on two threads: the result is the same as
 // reading it on one, wherever the file is split.
 
-#include "tests/engine/qstring_printer.h"
 #include "engine/tableparser.h"
+#include "tests/engine/qstring_printer.h"
+#include "tests/support/temptable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,16 +55,11 @@ TEST(TableParser, ReadsTheSameOnTwoThreadsWhereverTheFileIsSplit)
                             "#Fleet End\r\n$Late: 5\r\n#Fleet\r\n$Hull: 3.125\r\n"
                             "$Name: C\r$Class: \xE9lan\r\n$Name: D\r\n$Crew: 12\r\n";
     const QByteArray utf8Body = QByteArray(body).replace("\xE9", "\xC3\xA9\xE2\x84\xA6");
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const TestSupport::TempTables tables;
     for (const QByteArray &text : {body, utf8Body}) {
         for (qsizetype pad = 0; pad <= 2 * text.size(); pad += 3) {
-            const QString path = dir.filePath(QStringLiteral("t%1.tbl").arg(pad));
-            {
-                QFile file(path);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(text + "; " + QByteArray(pad, 'x'));
-            }
+            const QString path = tables.write(QStringLiteral("t%1.tbl").arg(pad),
+                                              text + "; " + QByteArray(pad, 'x'));
             for (const QString &caption : {QStringLiteral("Fleet"), QString()}) {
                 const QStringList serial = describe(parse(path, caption, 0));
                 ASSERT_EQ(describe(parse(path, caption, 1)), serial) << pad;

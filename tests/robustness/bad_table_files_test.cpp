@@ -5,6 +5,7 @@
 #include "engine/loadertexts.h"
 #include "engine/tablefile.h"
 #include "engine/tableloader.h"
+#include "tests/support/temptable.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +25,7 @@ const QString Unparsed = QStringLiteral("<Unparsed contents>");
 
 QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(file.write(bytes), bytes.size());
-    return path;
+    return TestSupport::WriteTable(dir.path(), name, bytes);
 }
 
 QStringList Names(const TableListModel &model)

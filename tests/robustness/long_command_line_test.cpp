@@ -4,6 +4,7 @@
 
 #include "startup/tblmain.h"
 #include "tests/startup/guifixture.h"
+#include "tests/support/temptable.h"
 #include "viewer/tblmainform.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,8 @@ protected:
         StartupFixture::SetUp();
         suite.write(QStringLiteral("KORVAX/ROWLNS32/rowlns32.ini"),
                     "[Startup]\r\nAssociateFileTypes=0\r\n");
-        table = suite.root() + QStringLiteral("/ships.tbl");
-        QFile file(table);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#Ships\r\n$Name: Kestrel\r\n");
+        table = TestSupport::WriteTable(suite.root(), QStringLiteral("ships.tbl"),
+                                        "#Ships\r\n$Name: Kestrel\r\n");
     }
     QString table;
 };

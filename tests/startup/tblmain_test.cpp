@@ -3,6 +3,7 @@
 
 #include "startup/tblmain.h"
 #include "tests/startup/guifixture.h"
+#include "tests/support/temptable.h"
 #include "vexa32/profile.h"
 #include "viewer/tblmainform.h"
 
@@ -38,13 +39,9 @@ protected:
     // A small table file of our own.
     QString tableFile(const QString &name)
     {
-        const QString path = suite.root() + QStringLiteral("/my tables/") + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(
+        return TestSupport::WriteTable(
+            suite.root(), QStringLiteral("my tables/") + name,
             "#Ships\r\n$Name: Kestrel\r\n$Speed: 12.5\r\n$Name: Heron\r\n$Speed: 9\r\n#End\r\n");
-        return path;
     }
 };
 

@@ -1,9 +1,10 @@
 #include "tests/support/mainformtest.h"
 
+#include "engine/tablemodel.h"
+#include "tests/support/temptable.h"
 #include "vexa32/globals.h"
 #include "vexa32/settings.h"
 #include "vexa32/suitetools.h"
-#include "engine/tablemodel.h"
 #include "viewer/tblmainform.h"
 
 #include <QDir>
@@ -37,13 +38,7 @@ MainFormTest::~MainFormTest() = default;
 
 QString MainFormTest::writeTable(const QString &name, const char *text) const
 {
-    const QString path = m_tables + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    file.write(text);
-    return path;
+    return TestSupport::WriteTable(m_tables.chopped(1), name, text);
 }
 
 QStringList MainFormTest::names() const

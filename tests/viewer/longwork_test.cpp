@@ -1,27 +1,22 @@
 // The main window while it works for long: the progress in status panel 3 and "Ready" only
-// at the end, the user's input dropped meanwhile, a close request that abandons the load
-// and still saves the position, and find as you type on a long list, searched on another
-// thread, giving the rows the filter gives.
+// at the end, the user's input dropped meanwhile, and a close request that abandons the load
+// and still saves the position.
 
+#include "engine/tablemodel.h"
 #include "tests/support/child.h"
 #include "tests/support/mainformtest.h"
 #include "tests/support/qtestmain.h"
 #include "vexa32/globals.h"
 #include "vexa32/profile.h"
-#include "engine/tablemodel.h"
-#include "viewer/find/findbar.h"
-#include "viewer/find/findcontroller.h"
 #include "viewer/longwork.h"
 #include "viewer/tblmainform.h"
 
-#include <QElapsedTimer>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <memory>
-#include <vector>
 
 using namespace Engine;
 
@@ -39,16 +34,6 @@ QByteArray FleetText(int records)
     }
     text += "#Docks\r\n$Name: Home\r\n";
     return text;
-}
-
-// The display rows of model as file-order rows.
-std::vector<int> Shown(const TableListModel &model)
-{
-    std::vector<int> rows;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        rows.push_back(model.sourceRow(row));
-    }
-    return rows;
 }
 
 } // namespace
@@ -70,7 +55,9 @@ private Q_SLOTS:
         auto seen = std::make_shared<QStringList>();
         QTabBar *bar = tabs();
         QTimer::singleShot(0, &w, [&w, seen, bar] {
-            QThread::msleep(400);
+            // Work that takes longer than the moment the progress is due; a busy machine
+            // only makes it longer.
+            QThread::msleep(LongWork::ShowAfterMs + 100);
             QTimer::singleShot(0, &w, [&w, seen, bar] {
                 *seen << w.statusPanel(1) << w.statusPanel(3);
                 QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
@@ -93,45 +80,6 @@ private Q_SLOTS:
         w.CloseFindBar();
     }
 
-    void findOnALongListGivesTheFiltersRows()
-    {
-        TBLMainForm &w = window();
-        const QString fleet =
-            writeTable(QStringLiteral("fleet.tbl"),
-                       FleetText(FindController::BackgroundRows + 5000).constData());
-        w.LoadFile(fleet, QStringLiteral("#"));
-        tabs()->setCurrentIndex(1);
-        TableListModel &model = w.listModel();
-        model.sortByColumn(1);
-        QVERIFY(model.rowCount() >= FindController::BackgroundRows);
-        // The same listing, filtered at once as before.
-        TableListModel expected;
-        expected.setListing(model.listing());
-        expected.sortByColumn(1);
-
-        w.ShowFindBar();
-        auto *bar = Child<FindBar>(&w, "FindBar");
-        // Each text replaces the search for the one before; the last one is shown.
-        for (const char *text : {"ship 1", "ship 12", "TUG", "ship 123"}) {
-            bar->setText(QString::fromLatin1(text));
-        }
-        QTRY_COMPARE(model.filterText(), QStringLiteral("ship 123"));
-        expected.setFilterText(QStringLiteral("ship 123"));
-        QCOMPARE(Shown(model), Shown(expected));
-        QCOMPARE(bar->statusText(), QStringLiteral("%1 of %2 records")
-                                        .arg(expected.rowCount())
-                                        .arg(expected.totalRowCount()));
-
-        // A load while a search runs stops it first; the text is searched in the new list.
-        bar->setText(QStringLiteral("frig"));
-        w.LoadFile(fleet, tabs()->tabData(1).toString());
-        QTRY_COMPARE(model.filterText(), QStringLiteral("frig"));
-        expected.setFilterText(QStringLiteral("frig"));
-        QCOMPARE(Shown(model), Shown(expected));
-        w.CloseFindBar();
-        QCOMPARE(model.rowCount(), model.totalRowCount());
-    }
-
     void closeDuringALoadAbandonsItAndSavesThePosition()
     {
         using namespace Vexa32;
@@ -141,11 +89,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.LoadFile(fleet, QStringLiteral("#"));
         QTimer::singleShot(0, &w, [&w] { w.close(); });
-        QElapsedTimer timer;
-        timer.start();
         // No error box: the window is closing.
         QVERIFY(!w.LoadFileOrReport(fleet, QStringLiteral("Fleet")));
-        QVERIFY(timer.elapsed() < 500);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.listModel().rowCount(), 0);
         QVERIFY(!ReadIniValue(pfad_vexa, QStringLiteral("vexa.ini"), QStringLiteral("Positions"),

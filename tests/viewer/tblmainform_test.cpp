@@ -1,7 +1,10 @@
 // The main window on the offscreen platform: its no-file state, the open command, browsing
 // (tabs, header sort, row click), a failed load, the toolbar, the layout at tiny sizes, the
-// Help commands and the stored window position. Drive C is a temporary folder.
+// Help commands, copying rows, Enter on a row, dropped files, recent files, the Options
+// dialog, column widths, section switching by keyboard, the status panels as assistive
+// tools read them, and the stored window position. Drive C is a temporary folder.
 
+#include "engine/tablemodel.h"
 #include "tests/support/child.h"
 #include "tests/support/mainformtest.h"
 #include "tests/support/modalanswer.h"
@@ -10,13 +13,17 @@
 #include "vexa32/globals.h"
 #include "vexa32/profile.h"
 #include "vexa32/suitetools.h"
-#include "engine/tablemodel.h"
+#include "viewer/find/findbar.h"
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/tblmainform.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,7 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -34,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <memory>
 
 using namespace Vexa32;
@@ -43,6 +53,35 @@ namespace {
 QString IniValue(const QString &dir, const char *file, const char *section, const char *key)
 {
     return ReadIniValue(dir, QLatin1String(file), QLatin1String(section), QLatin1String(key));
+}
+
+// Three ships with their hulls, one padded, and a section "Guns".
+const char HullTable[] = "; Ships\r\n"
+                         "#Ships\r\n"
+                         "$Name: Corvette\r\n"
+                         "$Hull:   300\r\n"
+                         "$Name: Frigate\r\n"
+                         "$Hull: 1200\r\n"
+                         "$Name: Battleship\r\n"
+                         "$Hull: 45\r\n"
+                         "#Guns\r\n"
+                         "$Name: Laser\r\n";
+
+QString Setting(const char *section, const char *key)
+{
+    return ReadIniValue(pfad_main, QStringLiteral("rowlns32.ini"), QLatin1String(section),
+                        QLatin1String(key));
+}
+
+void SetSetting(const char *section, const char *key, const QString &value)
+{
+    WriteIniValue(pfad_main, QStringLiteral("rowlns32.ini"), QLatin1String(section),
+                  QLatin1String(key), value);
+}
+
+QString Name(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
 }
 
 } // namespace
@@ -71,6 +110,38 @@ private:
     {
         window.setOpenFileDialog([this](const QString &) { return ships(); });
         window.MenuFileOpen_Click();
+    }
+    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
+    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
+    RawTextView *raw() const { return Child<RawTextView>(&window(), "RichTextBox1"); }
+    FindBar *findBar() const { return Child<FindBar>(&window(), "FindBar"); }
+    QLabel *panel(int number) const
+    {
+        return Child<QLabel>(&window(), qPrintable(QStringLiteral("Panel%1").arg(number)));
+    }
+    // Opens ships.tbl and lists "Ships", sorted by name, in the active window (a test
+    // before may have left another window active).
+    void listShips()
+    {
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        window().LoadFile(ships(), QStringLiteral("#"));
+        tabs()->setCurrentIndex(1);
+        QVERIFY(list()->isVisible());
+        window().ListView1_ColumnClick(0);
+    }
+    // Opens HullTable and lists "Ships" in file order.
+    void listHullShips()
+    {
+        window().LoadFile(writeTable(QStringLiteral("hulls.tbl"), HullTable), QStringLiteral("#"));
+        tabs()->setCurrentIndex(1);
+        QVERIFY(list()->isVisible());
+    }
+    void typeFind(const QString &text)
+    {
+        auto *edit = Child<QLineEdit>(findBar(), "FindText");
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
     }
 
 private Q_SLOTS:
@@ -370,6 +441,311 @@ private Q_SLOTS:
         }
     }
 
+    void copiesSelectedRowsWithTitles()
+    {
+        TBLMainForm &w = window();
+        listShips();
+        QCOMPARE(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        // Battleship and Frigate, picked bottom-up: copied in display order.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualRect(w.listModel().index(2, 0)).center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list()->visualRect(w.listModel().index(0, 0)).center());
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Name\tSpeed\tHull\tClass\n"
+                                "Battleship\t6.25\t45000\tHeavy\n"
+                                "Frigate\t9.00\t1200\tMedium\n"));
+    }
+
+    void enterShowsTheRecordsRawLine()
+    {
+        TBLMainForm &w = window();
+        listShips();
+        list()->setFocus();
+        list()->setCurrentIndex(w.listModel().index(0, 0)); // Battleship
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QVERIFY(raw()->isVisible());
+        QCOMPARE(raw()->selectionFirst(), qsizetype(10));
+        QCOMPARE(raw()->selectionLast(), qsizetype(10));
+        QVERIFY(raw()->hasFocus());
+
+        // Through a narrowed list: a double-click on the one row left.
+        listShips();
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        typeFind(QStringLiteral("light"));
+        QTRY_COMPARE(names(), QStringList{QStringLiteral("Corvette")});
+        // A double-click arrives after the click it starts with.
+        const QPoint corvette = list()->visualRect(w.listModel().index(0, 0)).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, corvette);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, corvette);
+        QCOMPARE(raw()->selectionFirst(), qsizetype(2));
+        // Esc in the pane closes the bar too.
+        QTest::keyClick(raw(), Qt::Key_Escape);
+        QVERIFY(!findBar()->isVisible());
+    }
+
+    void droppedFileOpensAsTheOpenCommandDoes()
+    {
+        TBLMainForm &w = window();
+        SetSetting("Dirs", "LastOpenDir", QStringLiteral("C:\\elsewhere\\"));
+        const QString cargo = writeTable(QStringLiteral("cargo.tbl"));
+        auto drop = [&w](const QString &path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&w, &enter);
+            if (!enter.isAccepted()) {
+                return false;
+            }
+            QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&w, &dropped);
+            return true;
+        };
+        QVERIFY(drop(cargo));
+        QCOMPARE(w.CurrentFile(), cargo);
+        QCOMPARE(tabs()->count(), 3);
+        QVERIFY(raw()->isVisible());
+        QCOMPARE(w.statusPanel(1), QStringLiteral("Ready"));
+        QCOMPARE(Setting("Dirs", "LastOpenDir"), QStringLiteral("C:\\elsewhere\\"));
+        // A file that is not there loads nothing.
+        QVERIFY(drop(tables() + QStringLiteral("gone.tbl")));
+        QCOMPARE(w.CurrentFile(), cargo);
+        QCOMPARE(w.statusPanel(1), QStringLiteral("Ready"));
+        // Something that is no file is refused.
+        QMimeData text;
+        text.setText(QStringLiteral("hello"));
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&w, &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void recentFilesInTheFileMenu()
+    {
+        TBLMainForm &w = window();
+        auto *file = Child<QMenu>(&w, "MenuFile");
+        QStringList paths;
+        for (int i = 1; i <= 6; ++i) {
+            paths << writeTable(QStringLiteral("t%1.tbl").arg(i));
+            w.LoadFile(paths.last(), QStringLiteral("#"));
+        }
+        // Reopening an entry moves it to the front; five are kept, newest first.
+        w.LoadFile(paths[2], QStringLiteral("#"));
+        const QStringList expected{paths[2], paths[5], paths[4], paths[3], paths[1]};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(Setting("Recent", qPrintable(QStringLiteral("File%1").arg(i + 1))),
+                     expected[i]);
+        }
+
+        // A missing file keeps its entry, shown as missing and disabled, and is back when
+        // the file is.
+        QVERIFY(QFile::rename(paths[5], paths[5] + QStringLiteral(".away")));
+        const auto shownItems = [file] {
+            QStringList shown;
+            for (QAction *action : file->actions()) {
+                if (action->objectName().startsWith(QLatin1String("MenuFileRecent")) &&
+                    !action->isSeparator() && action->isVisible()) {
+                    shown << action->text() +
+                                 (action->isEnabled() ? QString() : QStringLiteral("|off"));
+                }
+            }
+            return shown;
+        };
+        Q_EMIT file->aboutToShow();
+        QCOMPARE(shownItems(),
+                 (QStringList{QStringLiteral("&1 ") + paths[2],
+                              QStringLiteral("&2 ") + paths[5] + QStringLiteral(" (missing)|off"),
+                              QStringLiteral("&3 ") + paths[4], QStringLiteral("&4 ") + paths[3],
+                              QStringLiteral("&5 ") + paths[1]}));
+        QCOMPARE(Setting("Recent", "File2"), paths[5]);
+        QCOMPARE(Setting("Recent", "File5"), paths[1]);
+        QVERIFY(QFile::rename(paths[5] + QStringLiteral(".away"), paths[5]));
+        Q_EMIT file->aboutToShow();
+        QCOMPARE(shownItems().at(1), QStringLiteral("&2 ") + paths[5]);
+
+        // The items stand between Open and the separator above Exit; choosing one opens it.
+        QStringList order;
+        for (QAction *action : file->actions()) {
+            if (action->isVisible()) {
+                order << action->objectName();
+            }
+        }
+        QCOMPARE(order.first(), QStringLiteral("MenuFileOpen"));
+        QCOMPARE(order.mid(order.size() - 2),
+                 (QStringList{QStringLiteral("MenuBlank0"), QStringLiteral("MenuFileExit")}));
+        QVERIFY(order.indexOf(QStringLiteral("MenuFileRecent1")) <
+                order.indexOf(QStringLiteral("MenuBlank0")));
+        QVERIFY(order.contains(QStringLiteral("MenuFileOptions")));
+        Child<QAction>(&w, "MenuFileRecent4")->trigger();
+        QCOMPARE(w.CurrentFile(), paths[3]);
+        QCOMPARE(w.statusPanel(1), QStringLiteral("Ready"));
+    }
+
+    void optionsStoreTheAssociationChoice()
+    {
+        TBLMainForm &w = window();
+        int associations = 0;
+        w.setFileTypeAssociation([&associations] { ++associations; });
+        // Shows the stored choice; OK stores the new one and associates when checked.
+        const struct
+        {
+            const char *stored;
+            bool shown;
+            bool choose;
+            bool ok;
+            const char *written;
+            int associations;
+        } cases[] = {
+            {"0", false, true, true, "1", 1},
+            {"1", true, false, true, "0", 0},
+            {"", false, true, false, "", 0},
+            {"yes", false, false, true, "0", 0},
+        };
+        for (const auto &c : cases) {
+            SetSetting("Startup", "AssociateFileTypes", QLatin1String(c.stored));
+            associations = 0;
+            bool shown = !c.shown;
+            AnswerNextModal([&](QWidget *dialog) {
+                auto *box = Child<QCheckBox>(dialog, "AssociateFileTypes");
+                QCOMPARE(box->text(), QStringLiteral("Use Korvax Manager ROWLENS32 as the "
+                                                     "default application for *.TBL files"));
+                shown = box->isChecked();
+                box->setChecked(c.choose);
+                auto *buttons = Child<QDialogButtonBox>(dialog, "OptionsButtons");
+                buttons->button(c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+            });
+            Child<QAction>(&w, "MenuFileOptions")->trigger();
+            QCOMPARE(shown, c.shown);
+            QCOMPARE(Setting("Startup", "AssociateFileTypes"), QLatin1String(c.written));
+            QCOMPARE(associations, c.associations);
+        }
+        w.setFileTypeAssociation({});
+    }
+
+    void columnWidthsKeptPerSectionAndFitByDoubleClick()
+    {
+        listShips();
+        QHeaderView *header = list()->horizontalHeader();
+        const int defaultWidth = header->sectionSize(1);
+        header->resizeSection(1, defaultWidth + 50);
+        tabs()->setCurrentIndex(2);
+        QCOMPARE(header->sectionSize(1), defaultWidth);
+        tabs()->setCurrentIndex(1);
+        QCOMPARE(header->sectionSize(1), defaultWidth + 50);
+        // Sorting keeps them as well; opening the file again forgets them.
+        window().ListView1_ColumnClick(2);
+        QCOMPARE(header->sectionSize(1), defaultWidth + 50);
+        listShips();
+        QCOMPARE(header->sectionSize(1), defaultWidth);
+
+        // A double-click on the divider right of a column fits it to its texts: from too
+        // narrow and from too wide it comes to the same width.
+        const auto fit = [&](int from) {
+            header->resizeSection(0, from);
+            QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(0) + header->sectionSize(0),
+                                      header->height() / 2));
+            return header->sectionSize(0);
+        };
+        const int fitted = fit(12);
+        QVERIFY(fitted >=
+                QFontMetrics(list()->font()).horizontalAdvance(QStringLiteral("Battleship")));
+        QCOMPARE(fit(400), fitted);
+        tabs()->setCurrentIndex(2);
+        tabs()->setCurrentIndex(1);
+        QCOMPARE(header->sectionSize(0), fitted);
+    }
+
+    void fileCommandsNeedAFile()
+    {
+        const char *commands[] = {"MenuEditFind",    "MenuEditFindNext", "MenuEditCopy",
+                                  "MenuEditShowRaw", "MenuViewNextTab",  "MenuViewPreviousTab"};
+        TBLMainForm fresh;
+        for (const char *name : commands) {
+            QVERIFY2(!Child<QAction>(&fresh, name)->isEnabled(), name);
+        }
+        fresh.LoadFile(ships(), QStringLiteral("#"));
+        for (const char *name : commands) {
+            QVERIFY2(Child<QAction>(&fresh, name)->isEnabled(), name);
+        }
+    }
+
+    void keyboardSwitchesSectionsAndEveryMenuHasAMnemonic()
+    {
+        TBLMainForm &w = window();
+        // Shortcuts reach the active window only (the dialogs before took that away).
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.LoadFile(ships(), QStringLiteral("#"));
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QTest::keyClick(&w, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(tabs()->currentIndex(), 1);
+        QVERIFY(list()->isVisible());
+        QCOMPARE(w.listModel().totalRowCount(), 3);
+        QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs()->currentIndex(), 2);
+        QTest::keyClick(&w, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QVERIFY(raw()->isVisible());
+        QTest::keyClick(&w, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(tabs()->currentIndex(), 2);
+
+        // Tab goes from the find field on to the list, Shift+Tab back to the tabs.
+        w.ShowFindBar();
+        auto *edit = Child<QLineEdit>(findBar(), "FindText");
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(list()->hasFocus());
+        QTest::keyClick(list(), Qt::Key_Tab);
+        QVERIFY(!list()->hasFocus());
+        w.ShowFindBar();
+        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(tabs()->hasFocus());
+        w.CloseFindBar();
+
+        for (QAction *top : w.menuBar()->actions()) {
+            QVERIFY2(top->text().contains(u'&'), qPrintable(top->text()));
+            for (QAction *item : top->menu()->actions()) {
+                if (!item->isSeparator() &&
+                    !item->objectName().startsWith(QLatin1String("MenuHelp"))) {
+                    QVERIFY2(item->text().contains(u'&'), qPrintable(item->objectName()));
+                }
+            }
+        }
+        for (const char *name : {"TabStrip1", "ListView1", "RichTextBox1", "FindText"}) {
+            QVERIFY2(!Child<QWidget>(&w, name)->accessibleName().isEmpty(), name);
+        }
+        // The panels are named by their texts; what they are for is their description.
+        for (const char *name : {"Panel1", "Panel2"}) {
+            QVERIFY2(!Child<QWidget>(&w, name)->accessibleDescription().isEmpty(), name);
+        }
+    }
+
+    void statusPanelsAreNamedByTheirText()
+    {
+        listHullShips();
+        QCOMPARE(Name(panel(1)), QStringLiteral("Ready"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(panel(2))->text(QAccessible::Description),
+                 QStringLiteral("Selected record"));
+        list()->setCurrentIndex(window().listModel().index(1, 0));
+        QCOMPARE(Name(panel(2)), window().listModel().cellText(1, 0));
+
+        // Table cells read their values, not the blanks that align them.
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list());
+        const QString hull = table->tableInterface()->cellAt(0, 1)->text(QAccessible::Name);
+        QCOMPARE(hull, hull.trimmed());
+        QVERIFY(!hull.isEmpty());
+
+        // The find result too.
+        QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier);
+        auto *result = Child<QLabel>(&window(), "FindStatus");
+        QTest::keyClicks(Child<QLineEdit>(&window(), "FindText"), QStringLiteral("gat"));
+        QTRY_COMPARE(Name(result), QStringLiteral("1 of 3 records"));
+        window().CloseFindBar();
+    }
+
     // --- fresh windows: start-up settings and closing -----------------------------------
 
     void tutorialShownWhenTheKitIsInstalled()
@@ -439,7 +815,9 @@ private Q_SLOTS:
             TBLMainForm w;
             QVERIFY(w.windowState() & state);
             w.show();
-            QTest::qWait(20);
+            // Shown by the platform, with the events of the show handled.
+            QTRY_VERIFY(w.windowHandle() != nullptr && w.windowHandle()->isVisible());
+            QCoreApplication::processEvents();
             QVERIFY(w.windowState() & state);
             w.setWindowState(Qt::WindowNoState);
             QTRY_COMPARE(w.frameGeometry(), QRect(60, 45, 600, 450));

@@ -4,15 +4,36 @@
 #include <QFileSystemWatcher>
 #include <algorithm>
 
-FileWatcher::FileWatcher(QObject *parent) : QObject(parent)
+WatchClock::WatchClock(QObject *parent) : QObject(parent)
 {
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &WatchClock::wake);
+}
+
+qint64 WatchClock::nowMs() const
+{
+    return m_clock.elapsed();
+}
+
+void WatchClock::wakeIn(int ms)
+{
+    m_timer.start(ms);
+}
+
+void WatchClock::cancel()
+{
+    m_timer.stop();
+}
+
+FileWatcher::FileWatcher(QObject *parent, WatchClock *clock)
+    : QObject(parent), m_clock(clock != nullptr ? clock : new WatchClock)
+{
+    m_clock->setParent(this);
     m_watcher = new QFileSystemWatcher(this);
-    m_quiet.setSingleShot(true);
-    m_poll.setInterval(PollMs);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { noteSignal(true); });
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { noteSignal(false); });
-    connect(&m_quiet, &QTimer::timeout, this, [this] { settle(); });
-    connect(&m_poll, &QTimer::timeout, this, [this] { settle(); });
+    connect(m_clock, &WatchClock::wake, this, [this] { settle(); });
 }
 
 FileWatcher::Stamp FileWatcher::StampOf(const QString &path)
@@ -33,8 +54,8 @@ void FileWatcher::watch(const QString &path)
     if (!m_watcher->directories().isEmpty()) {
         m_watcher->removePaths(m_watcher->directories());
     }
-    m_quiet.stop();
-    m_poll.stop();
+    m_clock->cancel();
+    m_burstStart = -1;
     m_fileSignalled = false;
     m_missing = false;
     m_path = path;
@@ -61,11 +82,13 @@ void FileWatcher::rewatch()
 void FileWatcher::noteSignal(bool fileItself)
 {
     m_fileSignalled = m_fileSignalled || fileItself;
-    if (!m_quiet.isActive()) {
-        m_burst.start();
+    const qint64 now = m_clock->nowMs();
+    if (m_burstStart < 0) {
+        m_burstStart = now;
     }
-    const qint64 left = MaxDelayMs - m_burst.elapsed();
-    m_quiet.start(static_cast<int>(std::clamp<qint64>(left, 0, QuietMs)));
+    // A wake-up due for the poll is replaced: the file is looked at sooner.
+    const qint64 left = MaxDelayMs - (now - m_burstStart);
+    m_clock->wakeIn(static_cast<int>(std::clamp<qint64>(left, 0, QuietMs)));
 }
 
 void FileWatcher::settle()
@@ -73,17 +96,17 @@ void FileWatcher::settle()
     if (m_path.isEmpty()) {
         return;
     }
+    m_burstStart = -1;
     rewatch();
     const bool signalled = std::exchange(m_fileSignalled, false);
     if (!QFileInfo::exists(m_path)) {
-        m_poll.start();
+        m_clock->wakeIn(PollMs);
         if (!m_missing) {
             m_missing = true;
             Q_EMIT disappeared();
         }
         return;
     }
-    m_poll.stop();
     const Stamp now = StampOf(m_path);
     const bool back = std::exchange(m_missing, false);
     if (back || signalled || now != m_stamp) {

@@ -12,6 +12,9 @@
 // When the file is gone, disappeared() is emitted once and the file is looked for every
 // PollMs (the folder may be gone as well); when it is back, changed() follows.
 //
+// The time it goes by comes from a WatchClock: the host's clock, or one a test moves by
+// hand, so that what happens over time can be checked whatever the machine's speed.
+//
 // Nothing here fails: a path that cannot be watched by the host is looked at only by the
 // poll while it is missing, and otherwise goes unnoticed.
 
@@ -23,6 +26,29 @@
 
 class QFileSystemWatcher;
 
+// WatchClock: the time of a FileWatcher. This one reads the host's monotonic clock and
+// wakes the watcher with a timer; a test derives one that it moves by hand.
+class WatchClock : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WatchClock(QObject *parent = nullptr);
+
+    // Milliseconds on a clock that never goes back.
+    virtual qint64 nowMs() const;
+    // wake() once, ms from now; a later call replaces an earlier one.
+    virtual void wakeIn(int ms);
+    // No wake() until the next wakeIn().
+    virtual void cancel();
+
+Q_SIGNALS:
+    void wake();
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
+
 class FileWatcher : public QObject
 {
     Q_OBJECT
@@ -31,7 +57,8 @@ public:
     static constexpr int MaxDelayMs = 500;
     static constexpr int PollMs = 500;
 
-    explicit FileWatcher(QObject *parent = nullptr);
+    // clock: the time the watcher goes by, which it takes over (nullptr: the host's).
+    explicit FileWatcher(QObject *parent = nullptr, WatchClock *clock = nullptr);
 
     // Watches path (a host path) from now on; "" watches nothing.
     void watch(const QString &path);
@@ -58,9 +85,8 @@ private:
     void rewatch();
 
     QFileSystemWatcher *m_watcher = nullptr;
-    QTimer m_quiet;
-    QTimer m_poll;
-    QElapsedTimer m_burst;
+    WatchClock *m_clock = nullptr;
+    qint64 m_burstStart = -1; // when the burst of signals now gathered began; -1: none
     QString m_path;
     QString m_folder;
     Stamp m_stamp;

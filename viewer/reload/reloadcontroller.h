@@ -83,6 +83,13 @@ public:
     // MissingNote while the file on show is gone, else "".
     QString note() const;
 
+    // Whether changes of the file on show are watched for: the automatic reload is on and
+    // a file is open.
+    bool watching() const { return !m_watcher.path().isEmpty(); }
+    // True while a change noticed on disk waits for a modal dialog to close or for the
+    // window's long work to end.
+    bool changeWaiting() const { return m_afterModal.isActive(); }
+
 Q_SIGNALS:
     void noteChanged();
     // Around every reload, failed ones included: the view it shows is the same file's.

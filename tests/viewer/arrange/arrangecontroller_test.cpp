@@ -159,4 +159,4 @@ private Q_SLOTS:
 };
 
 ROWLENS_QTEST_MAIN(ArrangeTest)
-#include "arrange_test.moc"
+#include "arrangecontroller_test.moc"

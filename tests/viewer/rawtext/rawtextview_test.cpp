@@ -1,12 +1,15 @@
 // The raw-text pane: scrolling by keys and wheel over many lines, whole-line selection by
-// mouse and keys, and copying the selected lines.
+// mouse and keys, copying the selected lines, and the text that assistive tools read in it,
+// line by line.
 
 #include "tests/support/qtestmain.h"
 #include "viewer/rawtext/rawtextview.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 using namespace Engine;
 
@@ -149,6 +152,94 @@ private Q_SLOTS:
         QCOMPARE(m_view.selectionFirst(), -1);
         QCOMPARE(m_view.selectedText(), QString());
         m_view.repaint();
+    }
+
+    void rawTextReadsLineByLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("Windows-1252, CR LF, no final line end")
+            << QByteArray("#A\r\n$Name: Caf\xe9\r\n\r\n$Hull: 3")
+            << QStringList{QStringLiteral("#A"), QStringLiteral("$Name: Caf\u00e9"), QString(),
+                           QStringLiteral("$Hull: 3")};
+        QTest::newRow("UTF-8 with a byte-order mark, lone LF, final line end")
+            << QByteArray("\xef\xbb\xbf#\xc3\x84rger\n$Name:\t\xf0\x9f\x9a\x80 x\n")
+            << QStringList{QStringLiteral("#\u00c4rger"), QStringLiteral("$Name:\t\U0001F680 x")};
+    }
+
+    void rawTextReadsLineByLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        RawTextView view;
+        view.resize(300, 200);
+        view.setRawText(Engine::RawText::fromBytes(bytes));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text != nullptr);
+        QVERIFY(iface->state().readOnly && iface->state().multiLine);
+        const QString whole = lines.join(u'\n');
+        QCOMPARE(text->characterCount(), int(whole.size()));
+        QCOMPARE(text->text(0, text->characterCount()), whole);
+
+        // Each line at any of its offsets, with its line feed; before and after it.
+        int start = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString expected =
+                lines[i] + (i + 1 < lines.size() ? QStringLiteral("\n") : QString());
+            for (const int offset : {start, start + int(expected.size()) - 1}) {
+                int from = -1;
+                int to = -1;
+                QCOMPARE(text->textAtOffset(std::max(offset, start), QAccessible::LineBoundary,
+                                            &from, &to),
+                         expected);
+                QCOMPARE(from, start);
+                QCOMPARE(to, start + int(expected.size()));
+            }
+            int from = -1;
+            int to = -1;
+            const QString after =
+                text->textAfterOffset(start, QAccessible::LineBoundary, &from, &to);
+            QCOMPARE(after.isEmpty(), i + 1 == lines.size());
+            start += int(expected.size());
+        }
+
+        // The caret is the start of the current line, the selection its lines.
+        const int second = int(lines[0].size()) + 1;
+        view.selectLines(1, 1);
+        QCOMPARE(text->cursorPosition(), second);
+        int from = -1;
+        int to = -1;
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &from, &to);
+        QCOMPARE(text->text(from, to), lines[1]);
+
+        // A reader moving the caret or the selection moves the selected line.
+        text->setCursorPosition(0);
+        QCOMPARE(view.selectionFirst(), qsizetype(0));
+        text->setSelection(0, second, text->characterCount());
+        QCOMPARE(view.selectionFirst(), qsizetype(1));
+        QCOMPARE(view.selectionLast(), lines.size() - 1);
+        text->removeSelection(0);
+        QCOMPARE(text->selectionCount(), 0);
+
+        // Words stay within their line; the geometry maps back to the offset.
+        QCOMPARE(text->textAtOffset(second + 1, QAccessible::WordBoundary, &from, &to),
+                 QStringLiteral("Name"));
+        QCOMPARE(text->offsetAtPoint(text->characterRect(second + 2).center()), second + 2);
+    }
+
+    void newRawTextIsAnnounced()
+    {
+        RawTextView view;
+        view.setRawText(Engine::RawText::fromBytes("one\r\ntwo"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
+        view.setRawText(Engine::RawText());
+        QCOMPARE(iface->textInterface()->characterCount(), 0);
+        int from = 0;
+        int to = 0;
+        QCOMPARE(iface->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &from, &to),
+                 QString());
     }
 };
 

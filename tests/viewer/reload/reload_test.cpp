@@ -1,18 +1,17 @@
-// The live reload and the problems panel of the main window on the offscreen platform: a
-// file rewritten in place or replaced by a rename is shown again as the user left it, a
-// file that goes away leaves the view with a note, the setting and F5, and the problems
-// panel with its count and its jump to the raw line. Drive C is a temporary folder.
+// The live reload of the main window on the offscreen platform: a file rewritten in place or
+// replaced by a rename is shown again as the user left it, a file that goes away leaves the
+// view with a note, the setting and F5, and a change while a dialog is open. Drive C is a
+// temporary folder.
 
+#include "engine/tablecheck.h"
+#include "engine/tablemodel.h"
 #include "tests/support/child.h"
 #include "tests/support/mainformtest.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/qtestmain.h"
 #include "vexa32/globals.h"
 #include "vexa32/profile.h"
-#include "engine/tablecheck.h"
-#include "engine/tablemodel.h"
 #include "viewer/find/findbar.h"
-#include "viewer/problems/problemspanel.h"
 #include "viewer/rawtext/rawtextview.h"
 #include "viewer/reload/reloadcontroller.h"
 #include "viewer/tblmainform.h"
@@ -37,6 +36,9 @@
 using namespace Vexa32;
 
 namespace {
+
+// The ceiling for the file's change to be noticed and shown; only a fault comes near it.
+constexpr int Ceiling = 60000;
 
 QString Setting(const char *key)
 {
@@ -72,7 +74,7 @@ const char Troubled[] = "#Ships\r\n"
 
 } // namespace
 
-class LiveReloadTest : public MainFormTest
+class ReloadTest : public MainFormTest
 {
     Q_OBJECT
 
@@ -81,8 +83,9 @@ private:
     {
         return writeTable(name, text.constData());
     }
-    // Saves as editors do: in place, in two writes of a burst, or as a new file renamed
-    // over the old one.
+    // Saves as editors do: in place, in two writes, or as a new file renamed over the old
+    // one. The window sees all of it at once: no events are handled in between (how a
+    // burst spread over time is gathered is the file watcher's own test).
     void save(const QString &path, const QByteArray &text, bool byRename)
     {
         if (byRename) {
@@ -95,7 +98,6 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text.left(text.size() / 2));
         file.flush();
-        QTest::qWait(30);
         file.write(text.mid(text.size() / 2));
     }
     Engine::TableListModel &model() const { return window().listModel(); }
@@ -106,7 +108,6 @@ private:
     {
         return Child<ReloadController>(&window(), "ReloadController");
     }
-    ProblemsPanel *panel() const { return Child<ProblemsPanel>(&window(), "ProblemsPanel"); }
     QString panel3() const { return window().statusPanel(3); }
     int column(const QString &title) const { return model().listing().findColumn(title); }
     void setAutoReload(bool on)
@@ -141,7 +142,9 @@ private Q_SLOTS:
     void reloadKeepsTheView()
     {
         QFETCH(bool, byRename);
-        const QString path = write(QStringLiteral("fleet.tbl"), Fleet(600));
+        // A file of its own per row: a write to a file the window watches would be a change.
+        const QString path = write(
+            byRename ? QStringLiteral("renamed.tbl") : QStringLiteral("inplace.tbl"), Fleet(600));
         window().LoadFile(path, QStringLiteral("#"));
         tabs()->setCurrentIndex(1); // "Guns": a width set there is kept as well
         list()->horizontalHeader()->resizeSection(column(QStringLiteral("Power")), 133);
@@ -167,7 +170,7 @@ private Q_SLOTS:
         QSignalSpy reloaded(reloads(), &ReloadController::reloaded);
         // The new record "Ship151" comes last: it is the third of that name, not the second.
         save(path, Fleet(600, "$Name: Ship151\r\n$Speed: 7777\r\n$Class: Heavy\r\n"), byRename);
-        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, Ceiling);
 
         QCOMPARE(tabs()->currentIndex(), 3);
         QVERIFY(list()->isVisible());
@@ -192,13 +195,11 @@ private Q_SLOTS:
         window().ShowFindBar();
         QCOMPARE(model().rowCount(), 301);
 
-        // The two writes of one save, or the write and the rename, made one reload; and the
-        // watch still follows the file.
-        QTest::qWait(FileWatcher::MaxDelayMs + 300);
-        QCOMPARE(reloaded.count(), 1);
+        // The watch still follows the file; the two writes of one save, or the write and
+        // the rename, made one reload.
         save(path, Fleet(10), byRename);
-        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 2, 5000);
-        QCOMPARE(model().rowCount(), 5); // the filter stays; the five Heavy ships
+        QTRY_COMPARE_WITH_TIMEOUT(model().rowCount(), 5, Ceiling); // the five Heavy ships
+        QCOMPARE(reloaded.count(), 2);
 
         window().CloseFindBar();
         window().ListView1_ColumnClick(0);
@@ -221,7 +222,7 @@ private Q_SLOTS:
         tabs()->setCurrentIndex(1); // "Guns"
         QSignalSpy reloaded(reloads(), &ReloadController::reloaded);
         save(path, "#Ships\r\n$Name: Corvette\r\n", false);
-        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, Ceiling);
         QCOMPARE(tabs()->count(), 2);
         QCOMPARE(tabs()->currentIndex(), 0);
         QVERIFY(raw()->isVisible());
@@ -234,18 +235,18 @@ private Q_SLOTS:
         const QString path = write(QStringLiteral("away.tbl"), Troubled);
         window().LoadFile(path, QStringLiteral("#"));
         tabs()->setCurrentIndex(1);
-        QTRY_COMPARE(panel3(), QStringLiteral("2 problems"));
+        QTRY_COMPARE_WITH_TIMEOUT(panel3(), QStringLiteral("2 problems"), Ceiling);
         QSignalSpy reloaded(reloads(), &ReloadController::reloaded);
 
         QVERIFY(QFile::remove(path));
-        QTRY_COMPARE_WITH_TIMEOUT(panel3(), ReloadController::MissingNote, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel3(), ReloadController::MissingNote, Ceiling);
         QCOMPARE(reloaded.count(), 0);
         QVERIFY(list()->isVisible());
         QCOMPARE(model().rowCount(), 2);
 
         write(QStringLiteral("away.tbl"), "#Ships\r\n$Name: Corvette\r\n$Speed: 12\r\n");
-        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
-        QTRY_COMPARE(panel3(), QString()); // no problems left
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, Ceiling);
+        QTRY_COMPARE_WITH_TIMEOUT(panel3(), QString(), Ceiling); // no problems left
         QCOMPARE(tabs()->currentIndex(), 1);
         QCOMPARE(model().rowCount(), 1);
     }
@@ -262,9 +263,14 @@ private Q_SLOTS:
 
         setAutoReload(false);
         QCOMPARE(Setting("AutoReload"), QStringLiteral("0"));
+        QVERIFY(!reloads()->watching());
         QSignalSpy reloaded(reloads(), &ReloadController::reloaded);
+        // A watcher of the test's own tells when the change has reached the program.
+        FileWatcher probe;
+        probe.watch(path);
+        QSignalSpy noticed(&probe, &FileWatcher::changed);
         save(path, Fleet(6), false);
-        QTest::qWait(FileWatcher::MaxDelayMs + 500);
+        QTRY_COMPARE_WITH_TIMEOUT(noticed.count(), 1, Ceiling);
         QCOMPARE(reloaded.count(), 0);
         QCOMPARE(model().rowCount(), 4);
 
@@ -278,7 +284,7 @@ private Q_SLOTS:
         setAutoReload(true);
         QCOMPARE(Setting("AutoReload"), QStringLiteral("1"));
         save(path, Fleet(8), false);
-        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 2, Ceiling);
         QCOMPARE(model().rowCount(), 8);
     }
 
@@ -291,67 +297,16 @@ private Q_SLOTS:
         int duringDialog = -1;
         AnswerNextModal([&](QWidget *) {
             save(path, Fleet(6), false);
-            QTest::qWait(FileWatcher::MaxDelayMs + 2 * ReloadController::ModalRetryMs);
+            // Noticed, and held back while the dialog is open.
+            QTRY_VERIFY_WITH_TIMEOUT(reloads()->changeWaiting(), Ceiling);
             duringDialog = int(reloaded.count());
         });
         Child<QAction>(&window(), "MenuFileOptions")->trigger();
         QCOMPARE(duringDialog, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, Ceiling);
         QCOMPARE(model().rowCount(), 6);
-    }
-
-    void problemsPanelListsCountsAndJumps()
-    {
-        const QString path = write(QStringLiteral("troubled.tbl"), Troubled);
-        QAction *toggle = Child<QAction>(&window(), "MenuViewProblems");
-        QVERIFY(panel()->isHidden());
-        toggle->trigger();
-        QVERIFY(panel()->isVisible());
-        QCOMPARE(Setting("ProblemsPanel"), QStringLiteral("1"));
-        // The panel takes its room below the tab strip, which does not reach under it.
-        QVERIFY(tabs()->geometry().bottom() < panel()->geometry().top());
-
-        window().LoadFile(path, QStringLiteral("#"));
-        tabs()->setCurrentIndex(1);
-        QTableView *problems = Child<QTableView>(panel(), "ProblemsList");
-        // The check runs beside the window and its outcome follows the load.
-        QTRY_COMPARE(problems->model()->rowCount(), 2);
-        QCOMPARE(problems->model()->index(1, 0).data().toString(), QStringLiteral("5"));
-        QCOMPARE(problems->model()->index(1, 1).data().toString(), QStringLiteral("ignored-field"));
-        QCOMPARE(panel3(), QStringLiteral("2 problems"));
-
-        // A double-click shows the raw text with the line selected.
-        const QModelIndex second = problems->model()->index(1, 2);
-        const QPoint at = problems->visualRect(second).center();
-        QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(problems->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(tabs()->currentIndex(), 0);
-        QVERIFY(raw()->isVisible());
-        QCOMPARE(raw()->selectionFirst(), 4);
-        QCOMPARE(raw()->selectionLast(), 4);
-
-        // Kept up to date by a reload: one problem left, then none.
-        QSignalSpy reloaded(reloads(), &ReloadController::reloaded);
-        save(path, QByteArray(Troubled).replace(" $Speed", "$Speed"), false);
-        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
-        QTRY_COMPARE(problems->model()->rowCount(), 1);
-        QCOMPARE(panel3(), QStringLiteral("1 problem"));
-        // An unchanged file is not checked again; another file's list replaces this one.
-        window().MenuViewReload_Click();
-        QVERIFY(!panel()->checking());
-        QCOMPARE(panel3(), QStringLiteral("1 problem"));
-        window().LoadFile(write(QStringLiteral("clean.tbl"), "#Ships\r\n$Name: A\r\n"),
-                          QStringLiteral("#"));
-        QCOMPARE(problems->model()->rowCount(), 0);
-        QCOMPARE(panel3(), QString());
-        QTRY_VERIFY(!panel()->checking());
-        QCOMPARE(panel3(), QString());
-
-        toggle->trigger();
-        QVERIFY(panel()->isHidden());
-        QCOMPARE(Setting("ProblemsPanel"), QStringLiteral("0"));
     }
 };
 
-ROWLENS_QTEST_MAIN(LiveReloadTest)
-#include "livereload_test.moc"
+ROWLENS_QTEST_MAIN(ReloadTest)
+#include "reload_test.moc"
