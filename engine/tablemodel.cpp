@@ -66,6 +66,7 @@ void TableListModel::setListing(Listing listing)
     beginResetModel();
     m_listing = std::move(listing);
     m_rowMask.clear();
+    m_tailFrom = -1;
     applySort();
     applyFilter();
     endResetModel();
@@ -84,6 +85,7 @@ Listing TableListModel::takeListing()
     m_order.clear();
     m_visible.clear();
     m_rowMask.clear();
+    m_tailFrom = -1;
     endResetModel();
     return taken;
 }
@@ -201,12 +203,18 @@ void TableListModel::applySort()
     if (!m_sortKeys.empty()) {
         if (rows >= 2)
             m_order = SortRows(m_listing, m_sortKeys);
-        return;
+    } else if (m_sorted && m_sortKey >= 0 && m_sortKey < m_listing.columnCount() && rows >= 2) {
+        m_order = SortAscending(m_listing, m_sortKey);
     }
-    if (!m_sorted || m_sortKey < 0 || m_sortKey >= m_listing.columnCount() || rows < 2)
-        return;
+    keepTailLast();
+}
 
-    m_order = SortAscending(m_listing, m_sortKey);
+void TableListModel::keepTailLast()
+{
+    // File order has the tail at the end already; a sort moves it back there.
+    if (m_tailFrom >= 0 && !m_order.empty())
+        std::stable_partition(m_order.begin(), m_order.end(),
+                              [this](int row) { return row < m_tailFrom; });
 }
 
 void TableListModel::resort(std::vector<int> *order)
@@ -217,10 +225,12 @@ void TableListModel::resort(std::vector<int> *order)
     sources.reserve(static_cast<std::size_t>(persistent.size()));
     for (const QModelIndex &index : persistent)
         sources.push_back(sourceRow(index.row()));
-    if (order)
+    if (order) {
         m_order = std::move(*order);
-    else
+        keepTailLast();
+    } else {
         applySort();
+    }
     applyFilter();
     if (!persistent.isEmpty()) {
         std::vector<int> displayOf(static_cast<std::size_t>(m_listing.rowCount()), -1);
@@ -258,6 +268,14 @@ void TableListModel::setFilterText(const QString &text, std::vector<char> match)
     const bool fits = !text.isEmpty() && match.size() == std::size_t(m_listing.rowCount());
     applyFilter(fits ? &match : nullptr);
     endResetModel();
+}
+
+void TableListModel::setTailFrom(int row)
+{
+    if (row == m_tailFrom)
+        return;
+    m_tailFrom = row;
+    resort();
 }
 
 void TableListModel::setRowMask(std::vector<char> mask)

@@ -87,6 +87,10 @@ public:
     // text; an empty mask lists every row, rows beyond the mask are not listed. Resets the
     // model.
     void setRowMask(std::vector<char> mask);
+    // The rows from row on (a comparison's removed records, which end its listing) are
+    // listed after all the others whatever the sort, in the sort's order among themselves;
+    // -1: none. It belongs to one listing, as the row mask does.
+    void setTailFrom(int row);
     bool hasRowMask() const { return !m_rowMask.empty(); }
     // A value condition: only rows whose cell in column holds exactly value as read
     // (Listing::storedBytes) are listed, together with the filter text and the row mask.
@@ -117,6 +121,8 @@ private:
     CellReading m_reading;
     // Recomputes m_order from the sort state; emits nothing.
     void applySort();
+    // Moves the tail rows (setTailFrom) behind the others in m_order, keeping both orders.
+    void keepTailLast();
     // Recomputes m_order (or takes order, when given) and tells views that the row order
     // changed.
     void resort(std::vector<int> *order = nullptr);
@@ -133,6 +139,7 @@ private:
     std::vector<int> m_order;   // display row -> file-order row; empty = file order
     std::vector<int> m_visible; // with a filter: display row -> file-order row
     std::vector<char> m_rowMask;
+    int m_tailFrom = -1;
     std::optional<ValueCondition> m_condition;
     QString m_filterText;
     std::vector<RowCondition> m_conditions;

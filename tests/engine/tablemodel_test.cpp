@@ -206,6 +206,29 @@ TEST(TableListModel, RowMaskNarrowsWithTheFilterInSortOrderAndGoesWithItsListing
     EXPECT_EQ(model.rowCount(), 4);
 }
 
+TEST(TableListModel, TailRowsStayLastWhateverTheSortAndGoWithTheirListing)
+{
+    TableListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // A comparison's listing: two records of the open file, then two only the other has.
+    const QStringList names{QStringLiteral("delta"), QStringLiteral("bravo"),
+                            QStringLiteral("charlie"), QStringLiteral("alpha")};
+    model.setListing(makeListing(names));
+    model.setTailFrom(2);
+    model.sortByColumn(0);
+    EXPECT_EQ(shownColumn(model, 0),
+              QStringList({QStringLiteral("bravo"), QStringLiteral("delta"),
+                           QStringLiteral("alpha"), QStringLiteral("charlie")}));
+    model.setSortKeys({SortKeySpec{0, true, false}});
+    EXPECT_EQ(shownColumn(model, 0),
+              QStringList({QStringLiteral("delta"), QStringLiteral("bravo"),
+                           QStringLiteral("charlie"), QStringLiteral("alpha")}));
+    model.setListing(makeListing(names));
+    EXPECT_EQ(shownColumn(model, 0),
+              QStringList({QStringLiteral("delta"), QStringLiteral("charlie"),
+                           QStringLiteral("bravo"), QStringLiteral("alpha")}));
+}
+
 TEST(TableListModel, ValueConditionNarrowsByTheValueAsReadWithTheFilterUntilRemoved)
 {
     TableListModel model;

@@ -242,7 +242,11 @@ void CompareMode::showDiff(const SectionDiff &diff)
     const int changed = shown.changed;
     const int removed = shown.removed;
     m_marks->setComparison(std::move(shown), otherName());
+    const int rows = listing.rowCount();
     m_parts.model->setListing(std::move(listing));
+    // The records only the other file has end the listing and stay at its end, greyed,
+    // whatever the sort.
+    m_parts.model->setTailFrom(removed > 0 ? rows - removed : -1);
     if (m_onlyDifferences) {
         m_parts.model->setRowMask(differing);
     }
