@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <atomic>
 
 namespace Vexa32 {
 
@@ -19,7 +20,12 @@ constexpr qsizetype MaxValueLength = 4095; // the reader's buffer of 4096, zero 
 
 // How long a reader or writer waits for another writer of the file. A writer that cannot
 // have the lock in that time gives up and leaves the file as it was; a reader reads anyway.
-constexpr std::chrono::milliseconds LockWait{3000};
+std::atomic<std::chrono::milliseconds::rep> LockWaitMs{3000};
+
+std::chrono::milliseconds LockWait()
+{
+    return std::chrono::milliseconds(LockWaitMs.load(std::memory_order_relaxed));
+}
 
 // The whole content of the regular file at host; nullopt when it cannot be read.
 std::optional<QByteArray> ReadWhole(const QString &host)
@@ -70,7 +76,7 @@ QString ReadIniValue(const QString &dir, const QString &file, const QString &sec
     // none is in the middle of it. Elsewhere a file is only ever replaced as a whole.
     std::unique_ptr<Platform::FileLock> lock;
     if (QFileInfo(*host).isFile() && !Platform::IsFolderWritable(FolderOf(*host)))
-        lock = Platform::FileLock::Acquire(*host, Platform::FileLock::Mode::Shared, LockWait);
+        lock = Platform::FileLock::Acquire(*host, Platform::FileLock::Mode::Shared, LockWait());
     const std::optional<QByteArray> content = ReadWhole(*host);
     lock.reset();
     if (!content)
@@ -93,7 +99,7 @@ void WriteIniValue(const QString &dir, const QString &file, const QString &secti
     // One writer at a time, and the file read again once the lock is held: a change that
     // another writer made in between is kept.
     const std::unique_ptr<Platform::FileLock> lock =
-        Platform::FileLock::Acquire(*host, Platform::FileLock::Mode::Exclusive, LockWait);
+        Platform::FileLock::Acquire(*host, Platform::FileLock::Mode::Exclusive, LockWait());
     if (!lock)
         return;
     const QFileInfo info(*host);
@@ -131,6 +137,11 @@ void RemoveProfileLock(const QString &dir, const QString &file)
     const std::optional<QString> host = Platform::HostPath(NormalizeDir(dir) + file);
     if (host && !QFileInfo::exists(*host))
         QFile::remove(Platform::LockFilePath(*host));
+}
+
+void SetProfileLockWait(std::chrono::milliseconds wait)
+{
+    LockWaitMs.store(wait.count(), std::memory_order_relaxed);
 }
 
 } // namespace Vexa32

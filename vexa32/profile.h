@@ -4,6 +4,7 @@
 // Neither function ever raises or reports an error.
 
 #include <QString>
+#include <chrono>
 
 namespace Vexa32 {
 
@@ -26,6 +27,11 @@ QString ReadIniValue(const QString &dir, const QString &file, const QString &sec
 // key or value holding CR or LF writes nothing.
 void WriteIniValue(const QString &dir, const QString &file, const QString &section,
                    const QString &key, const QString &value);
+
+// How long readers and writers wait for another writer's lock (3 seconds unless set). A
+// program that would rather wait longer than leave a value unwritten (a test of many
+// writers on a busy machine) sets it once at its start.
+void SetProfileLockWait(std::chrono::milliseconds wait);
 
 // Removes the writers' lock file that WriteIniValue leaves beside a profile file, for a file
 // that is gone for good (a probe written and deleted again). Fails silently.

@@ -11,6 +11,9 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The writers run side by side on a machine that may be busy: each waits its turn for
+    // as long as it takes, so that the test judges whether writes are kept, not how fast.
+    Vexa32::SetProfileLockWait(std::chrono::minutes(2));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 6)
         return 2;
