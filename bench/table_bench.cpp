@@ -12,6 +12,7 @@
 #include "engine/loadertexts.h"
 #include "engine/rawsearch.h"
 #include "engine/rawtext.h"
+#include "engine/rowcondition.h"
 #include "engine/tablecheck.h"
 #include "engine/tableloader.h"
 #include "engine/valuefrequencies.h"
@@ -122,6 +123,46 @@ void BM_SortByNumericColumn(benchmark::State &state)
         model.setSorted(false);
         state.ResumeTiming();
         model.sortByColumn(2); // Mass
+    }
+    setRate(state, records);
+}
+
+// The chosen sort by value (ascending, then descending) of the same column, beside the
+// header's sort above: by value reads every cell's number once and orders the numbers.
+void BM_SortByValue(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    HeadlessTableWindow window;
+    Engine::LoadFile(window, tableFile(records), QStringLiteral("Fleet"));
+    TableListModel &model = window.listModel();
+    const bool descending = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setSortKeys({});
+        model.setSorted(false);
+        state.ResumeTiming();
+        model.setSortKeys({Engine::SortKeySpec{2, descending, true}}); // Mass
+    }
+    setRate(state, records);
+}
+
+// A row condition over the listed section: a number compared in every row, and a text
+// that most rows hold.
+void BM_RowConditions(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    HeadlessTableWindow window;
+    Engine::LoadFile(window, tableFile(records), QStringLiteral("Fleet"));
+    TableListModel &model = window.listModel();
+    const QString expressions[] = {QStringLiteral("Mass > 500"), QStringLiteral("Name ~ ship")};
+    const std::vector<Engine::RowCondition> conditions =
+        Engine::ParseConditions(expressions[state.range(1)]).conditions;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setConditions({});
+        state.ResumeTiming();
+        model.setConditions(conditions);
+        benchmark::DoNotOptimize(model.rowCount());
     }
     setRate(state, records);
 }
@@ -252,6 +293,11 @@ BENCHMARK(BM_SortByNumericColumn)
     ->Arg(100000)
     ->Arg(1000000)
     ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SortByValue)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowConditions)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
