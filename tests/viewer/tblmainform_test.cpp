@@ -587,8 +587,10 @@ private Q_SLOTS:
     {
         TBLMainForm &w = window();
         int associations = 0;
-        w.setFileTypeAssociation([&associations] { ++associations; });
-        // Shows the stored choice; OK stores the new one and associates when checked.
+        int removals = 0;
+        w.setFileTypeAssociation([&associations] { ++associations; }, [&removals] { ++removals; });
+        // Shows the stored choice; OK stores the new one, associates when checked and takes
+        // the association away when it was on and is now off.
         const struct
         {
             const char *stored;
@@ -597,15 +599,16 @@ private Q_SLOTS:
             bool ok;
             const char *written;
             int associations;
+            int removals;
         } cases[] = {
-            {"0", false, true, true, "1", 1},
-            {"1", true, false, true, "0", 0},
-            {"", false, true, false, "", 0},
-            {"yes", false, false, true, "0", 0},
+            {"0", false, true, true, "1", 1, 0},  {"1", true, false, true, "0", 0, 1},
+            {"1", true, false, false, "1", 0, 0}, {"0", false, false, true, "0", 0, 0},
+            {"", false, true, false, "", 0, 0},   {"yes", false, false, true, "0", 0, 0},
         };
         for (const auto &c : cases) {
             SetSetting("Startup", "AssociateFileTypes", QLatin1String(c.stored));
             associations = 0;
+            removals = 0;
             bool shown = !c.shown;
             AnswerNextModal([&](QWidget *dialog) {
                 auto *box = Child<QCheckBox>(dialog, "AssociateFileTypes");
@@ -620,8 +623,9 @@ private Q_SLOTS:
             QCOMPARE(shown, c.shown);
             QCOMPARE(Setting("Startup", "AssociateFileTypes"), QLatin1String(c.written));
             QCOMPARE(associations, c.associations);
+            QCOMPARE(removals, c.removals);
         }
-        w.setFileTypeAssociation({});
+        w.setFileTypeAssociation({}, {});
     }
 
     void columnWidthsKeptPerSectionAndFitByDoubleClick()
