@@ -191,8 +191,11 @@ private Q_SLOTS:
             QCOMPARE(bool(item->state().checked), !was);
             action->setChecked(was);
         }
-        QCOMPARE(toggles, (QStringList{QStringLiteral("Problems"),
-                                       QStringLiteral("Show only differences")}));
+        QCOMPARE(
+            toggles,
+            (QStringList{QStringLiteral("Problems"), QStringLiteral("Show only differences"),
+                         QStringLiteral("Column statistics"), QStringLiteral("Value frequencies"),
+                         QStringLiteral("Record view"), QStringLiteral("Freeze Name column")}));
     }
 
     void exportFileFieldIsNamedByItsLabel()
