@@ -207,7 +207,8 @@ def scenario_tree():
                   f"menu item name {name!r} (empty, or carrying shortcut text or a mnemonic sign)")
         check("Sort by column..." in names, f"no 'Sort by column...' item among {names}")
         toggles = {item.name: states(item) for item in items if role(item) == "check box"}
-        check(set(toggles) == {"Problems", "Show only differences"},
+        check(set(toggles) == {"Problems", "Show only differences", "Column statistics",
+                               "Value frequencies", "Record view", "Freeze Name column"},
               f"checkable menu items exposed as check boxes: {sorted(toggles)}")
         check("checked" not in toggles["Problems"], "View > Problems reads as checked")
         check("ZORATH KIT Quick Start Tutorial" not in names,
@@ -418,6 +419,26 @@ class Walk:
         return said
 
 
+def _up_to(self, name, wanted, limit=16):
+    """Presses Up, one item at a time, until the reader says wanted (at most limit times)."""
+    heard = []
+    for _ in range(limit):
+        self.reader.wait_idle()
+        since = self.reader.mark()
+        key("Up")
+        said = self.reader.settle(since, quiet=0.5, timeout=3.0)
+        heard.extend(said)
+        if any(wanted in u for u in said):
+            self.heard.append((name, said))
+            print(f"  {name}: {said!r}", flush=True)
+            return said
+    self.failures.append(f"{name}: never said {wanted!r}; said {heard!r}")
+    return heard
+
+
+Walk.up_to = _up_to
+
+
 def wait_window(title_pattern):
     subprocess.run(["xdotool", "search", "--sync", "--name", title_pattern,
                     "windowactivate", "--sync"], check=False, timeout=20,
@@ -482,9 +503,9 @@ def scenario_heard():
         walk.step("Return in the compare dialog", ["Return"], "compared with")
         wait_active(app)
         # The View menu's toggles read as check boxes with their state.
-        walk.step("View menu in comparison", ["alt+v", "Up", "Up"], "View menu",
-                  "Show only differences check box not checked")
-        walk.step("Up to Problems", ["Up"], "Problems check box not checked")
+        walk.step("View menu in comparison", ["alt+v"], "View menu")
+        walk.up_to("Up to Show only differences", "Show only differences check box not checked")
+        walk.up_to("Up to Problems", "Problems check box not checked")
         walk.step("closing the View menu", ["Escape", "Escape"], "Kestrel")
         wait_active(app)
         walk.step("Down to a changed row", ["Down"], "Heron, changed", "was 131.5")
@@ -501,6 +522,12 @@ def scenario_heard():
         bare = os.path.join(WORK, "bare")
         os.makedirs(bare, exist_ok=True)
         shutil.copy(PROGRAM, bare)
+        # The suite's module folder, where a copy run from elsewhere also looks, has none
+        # either for this run.
+        suite_tools = os.path.join(os.environ["VEXA_DRIVE_C"], "KORVAX", "ROWLNS32",
+                                   "libkm_tools.so")
+        if os.path.exists(suite_tools):
+            os.rename(suite_tools, suite_tools + ".away")
         since = reader.mark()
         process, app = start(table_file, program=os.path.join(bare, os.path.basename(PROGRAM)))
         wait_window("ships.tbl")
@@ -509,6 +536,8 @@ def scenario_heard():
         walk.step("About without the tools library", ["Return"],
                   "File not found: km_tools.dll", "You may need to reinstall.")
         walk.step("closing the error dialog", ["Return"], "Sections")
+        if os.path.exists(suite_tools + ".away"):
+            os.rename(suite_tools + ".away", suite_tools)
     finally:
         if process is not None:
             stop(process)

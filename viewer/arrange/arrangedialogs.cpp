@@ -1,5 +1,7 @@
 #include "viewer/arrange/arrangedialogs.h"
 
+#include "viewer/announcer.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using Engine::SortKeySpec;
@@ -45,6 +48,21 @@ KeyFields addKeyFields(QDialog &dialog, QFormLayout *form, const QString &label,
     caption->setBuddy(fields.column);
     form->addRow(caption, row);
     fields.direction->setAccessibleName(QStringLiteral("Direction"));
+    // Readers name a combo box by its label; the choice is told with it and on every change.
+    for (QComboBox *box : {fields.column, fields.direction}) {
+        const QString spoken = box == fields.column ? label : QStringLiteral("Direction:");
+        const auto name = [box, spoken] {
+            box->setAccessibleName(QString(spoken).remove(u'&') + u' ' + box->currentText());
+        };
+        name();
+        QObject::connect(box, &QComboBox::currentTextChanged, box,
+                         [box, name](const QString &text) {
+                             name();
+                             if (box->hasFocus()) {
+                                 Announce(box, text);
+                             }
+                         });
+    }
     return fields;
 }
 
@@ -79,6 +97,10 @@ std::optional<std::vector<SortKeySpec>> AskSortKeys(QWidget *parent, const QStri
         showKey(first, current[0], 0);
     if (current.size() > 1)
         showKey(second, current[1], 1);
+    // Readers name the first box by its label when the dialog opens: its column is told
+    // after.
+    QTimer::singleShot(0, first.column,
+                       [box = first.column] { Announce(box, box->currentText()); });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
