@@ -259,6 +259,42 @@ double nearestDouble(const DecimalNumber &number)
     return value;
 }
 
+// The usual table number, [-]digits[.digits] with at most 15 digits and nothing else, as
+// a double: the digits as a whole number divided by a power of ten, both exact, so the one
+// rounding makes it the nearest double (and distinct numbers distinct doubles). Such a text
+// always passes the numeric test. Anything else: nothing (read it exactly instead).
+std::optional<double> PlainDouble(QByteArrayView cell)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const qsizetype n = cell.size();
+    const bool negative = n > 0 && cell[0] == '-';
+    if (negative)
+        ++i;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int decimals = -1; // digits after the point; -1 before it
+    for (; i < n; ++i) {
+        const char c = cell[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + quint64(c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const double value = double(mantissa) / Powers[std::max(decimals, 0)];
+    return negative && mantissa != 0 ? -value : value; // "-0" is 0
+}
+
 // Rank per file-order row for a by-value key, ascending: numbers first by the number they
 // denote, then the other texts as read in the text order, then empty cells. Returns the
 // rank of the empty cells (higher than every other).
@@ -274,7 +310,10 @@ quint32 valueRanks(const Listing &listing, int column, std::vector<quint32> &ran
             kind[std::size_t(row)] = 2;
             continue;
         }
-        if (const std::optional<DecimalNumber> number = ReadNumber(cell)) {
+        if (const std::optional<double> plain = PlainDouble(cell)) {
+            kind[std::size_t(row)] = 0;
+            numbers.push_back(SortKey{orderedBits(*plain), 1, row});
+        } else if (const std::optional<DecimalNumber> number = ReadNumber(cell)) {
             kind[std::size_t(row)] = 0;
             numbers.push_back(SortKey{orderedBits(nearestDouble(*number)), 0, row});
         }
@@ -289,8 +328,15 @@ quint32 valueRanks(const Listing &listing, int column, std::vector<quint32> &ran
         std::size_t end = begin + 1;
         while (end < numbers.size() && numbers[end].head == numbers[begin].head)
             ++end;
-        if (end - begin == 1) {
-            ranks[std::size_t(numbers[begin].row)] = rank++;
+        // Plain numbers of up to 15 digits have doubles of their own: equal doubles of
+        // those are equal numbers.
+        bool allPlain = true;
+        for (std::size_t i = begin; i < end && allPlain; ++i)
+            allPlain = numbers[i].length == 1;
+        if (end - begin == 1 || allPlain) {
+            for (std::size_t i = begin; i < end; ++i)
+                ranks[std::size_t(numbers[i].row)] = rank;
+            ++rank;
         } else {
             std::vector<std::pair<DecimalNumber, int>> run;
             for (std::size_t i = begin; i < end; ++i)

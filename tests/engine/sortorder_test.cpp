@@ -90,6 +90,8 @@ TEST(SortRows, ByValue)
         // Equal values keep the list's order, in either direction.
         {{"100", "1e2", "5", "100.0", "x", "X"}, false, {2, 0, 1, 3, 4, 5}},
         {{"100", "1e2", "5", "100.0", "x", "X"}, true, {4, 5, 0, 1, 3, 2}},
+        // Zero however written; plain numbers beside others of the same value.
+        {{"0.0", "-0", "0", "-0.5", "(0)", "1e0", "1"}, false, {3, 0, 1, 2, 4, 5, 6}},
         // Numbers a double cannot tell apart.
         {{"0.30000000000000000001", "0.3", "0.30000000000000000000001"}, false, {1, 2, 0}},
     };
