@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 using namespace Engine;
@@ -33,8 +35,34 @@ const char ShipsTable[] = "; Ship table written for the viewer's tests\r\n"
                           "$Hull: 0\r\n"
                           "#End\r\n";
 
+const char HullTable[] = "; Ships\r\n"
+                         "#Ships\r\n"
+                         "$Name: Corvette\r\n"
+                         "$Hull:   300\r\n"
+                         "$Name: Frigate\r\n"
+                         "$Hull: 1200\r\n"
+                         "$Name: Battleship\r\n"
+                         "$Hull: 45\r\n"
+                         "#Guns\r\n"
+                         "$Name: Laser\r\n";
+
 MainFormTest::MainFormTest() = default;
 MainFormTest::~MainFormTest() = default;
+
+QString MainFormTest::hulls() const
+{
+    return writeTable(QStringLiteral("hulls.tbl"), HullTable);
+}
+
+QTabBar *MainFormTest::tabs() const
+{
+    return m_window->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+}
+
+QTableView *MainFormTest::list() const
+{
+    return m_window->findChild<QTableView *>(QStringLiteral("ListView1"));
+}
 
 QString MainFormTest::writeTable(const QString &name, const char *text) const
 {

@@ -15,11 +15,15 @@
 #include <QStringList>
 #include <memory>
 
+class QTabBar;
+class QTableView;
 class TBLMainForm;
 
 // The fixture table. Line 10 is Battleship's "$Name:" line; the third tab is
 // "Guns & Lasers", whose one record has a hull.
 extern const char ShipsTable[];
+// A second fixture: three ships with their hulls, one padded, and a section "Guns".
+extern const char HullTable[];
 
 class MainFormTest : public QObject
 {
@@ -36,6 +40,11 @@ protected:
     const QString &ships() const { return m_ships; }
     // Writes a table file into tables() and returns its host path.
     QString writeTable(const QString &name, const char *text = ShipsTable) const;
+    // HullTable written into tables() as hulls.tbl; its host path.
+    QString hulls() const;
+    // The window's section tabs and its list.
+    QTabBar *tabs() const;
+    QTableView *list() const;
     // The first column of the list's rows, as shown.
     QStringList names() const;
 

@@ -15,30 +15,11 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
-
-// Three ships with their hulls, one padded, and a section "Guns".
-const char HullTable[] = "; Ships\r\n"
-                         "#Ships\r\n"
-                         "$Name: Corvette\r\n"
-                         "$Hull:   300\r\n"
-                         "$Name: Frigate\r\n"
-                         "$Hull: 1200\r\n"
-                         "$Name: Battleship\r\n"
-                         "$Hull: 45\r\n"
-                         "#Guns\r\n"
-                         "$Name: Laser\r\n";
-
-} // namespace
-
 class FocusRulesTest : public MainFormTest
 {
     Q_OBJECT
 
 private:
-    // HullTable written into the tables' folder; its host path.
-    QString hulls() const { return writeTable(QStringLiteral("hulls.tbl"), HullTable); }
-
 private Q_SLOTS:
     void focusIsAlwaysSomewhere()
     {

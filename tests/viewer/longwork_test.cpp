@@ -43,8 +43,6 @@ class LongWorkTest : public MainFormTest
     Q_OBJECT
 
 private:
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-
 private Q_SLOTS:
     void progressInPanel3AndInputDroppedWhileLoading()
     {

@@ -55,8 +55,6 @@ class ScreenReaderTest : public MainFormTest
     Q_OBJECT
 
 private:
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     int rowOf(const char *name) const
     {
         const Engine::TableListModel &model = window().listModel();

@@ -5,10 +5,10 @@
 // file the section is shown compared with it, the tooltip of a changed cell open, and the
 // picture is taken from the screen, window frame and tooltip included.
 
+#include "engine/tablemodel.h"
 #include "vexa32/globals.h"
 #include "viewer/compare/comparemarks.h"
 #include "viewer/compare/comparemode.h"
-#include "engine/tablemodel.h"
 #include "viewer/tblmainform.h"
 
 #include <QApplication>

@@ -55,18 +55,6 @@ QString IniValue(const QString &dir, const char *file, const char *section, cons
     return ReadIniValue(dir, QLatin1String(file), QLatin1String(section), QLatin1String(key));
 }
 
-// Three ships with their hulls, one padded, and a section "Guns".
-const char HullTable[] = "; Ships\r\n"
-                         "#Ships\r\n"
-                         "$Name: Corvette\r\n"
-                         "$Hull:   300\r\n"
-                         "$Name: Frigate\r\n"
-                         "$Hull: 1200\r\n"
-                         "$Name: Battleship\r\n"
-                         "$Hull: 45\r\n"
-                         "#Guns\r\n"
-                         "$Name: Laser\r\n";
-
 QString Setting(const char *section, const char *key)
 {
     return ReadIniValue(pfad_main, QStringLiteral("rowlns32.ini"), QLatin1String(section),
@@ -91,6 +79,7 @@ class MainFormCommandsTest : public MainFormTest
     Q_OBJECT
 
 private:
+    using MainFormTest::tabs;
     QStringList tabs(TBLMainForm &window)
     {
         QStringList result;
@@ -111,8 +100,6 @@ private:
         window.setOpenFileDialog([this](const QString &) { return ships(); });
         window.MenuFileOpen_Click();
     }
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     RawTextView *raw() const { return Child<RawTextView>(&window(), "RichTextBox1"); }
     FindBar *findBar() const { return Child<FindBar>(&window(), "FindBar"); }
     QLabel *panel(int number) const
@@ -133,7 +120,7 @@ private:
     // Opens HullTable and lists "Ships" in file order.
     void listHullShips()
     {
-        window().LoadFile(writeTable(QStringLiteral("hulls.tbl"), HullTable), QStringLiteral("#"));
+        window().LoadFile(hulls(), QStringLiteral("#"));
         tabs()->setCurrentIndex(1);
         QVERIFY(list()->isVisible());
     }

@@ -29,11 +29,6 @@ class ArrangeTest : public MainFormTest
 {
     Q_OBJECT
 
-    QTableView *list() const
-    {
-        return window().findChild<QTableView *>(QStringLiteral("ListView1"));
-    }
-    QTabBar *tabs() const { return window().findChild<QTabBar *>(QStringLiteral("TabStrip1")); }
     ConditionBar *bar() const { return window().findChild<ConditionBar *>(); }
     QStringList column(int c) const
     {
@@ -112,7 +107,7 @@ private Q_SLOTS:
         QHeaderView *header = list()->horizontalHeader();
         Q_EMIT header->sectionClicked(2); // by Hull: Corvette, Frigate, Battleship
         QCOMPARE(column(0), (QStringList{u"Corvette"_qs, u"Frigate"_qs, u"Battleship"_qs}));
-        arrange.hideColumn(1); // Speed
+        arrange.hideColumn(1);                          // Speed
         header->moveSection(header->visualIndex(3), 1); // Class before Hull
         QCOMPARE(arrange.shownColumns(), (std::vector<int>{0, 3, 2}));
         QCOMPARE(arrange.addConditions(QStringLiteral("Hull >= 1200")), QString());

@@ -85,8 +85,6 @@ class CompareModeTest : public MainFormTest
     Q_OBJECT
 
 private:
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     const CompareMarks &marks() const { return window().compareMode().marks(); }
     QStringList tabTexts() const
     {

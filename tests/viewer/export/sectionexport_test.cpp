@@ -56,8 +56,6 @@ class SectionExportTest : public MainFormTest
     Q_OBJECT
 
 private:
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     void leaveComparison()
     {
         window().compareMode().leave();

@@ -23,18 +23,6 @@ using namespace Engine;
 
 namespace {
 
-// Three ships with their hulls, one padded, and a section "Guns".
-const char HullTable[] = "; Ships\r\n"
-                         "#Ships\r\n"
-                         "$Name: Corvette\r\n"
-                         "$Hull:   300\r\n"
-                         "$Name: Frigate\r\n"
-                         "$Hull: 1200\r\n"
-                         "$Name: Battleship\r\n"
-                         "$Hull: 45\r\n"
-                         "#Guns\r\n"
-                         "$Name: Laser\r\n";
-
 // A "Fleet" section of records records (names, a numeric and a text column) and a "Docks".
 QByteArray FleetText(int records)
 {
@@ -66,8 +54,6 @@ class FindBarTest : public MainFormTest
     Q_OBJECT
 
 private:
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     RawTextView *raw() const { return Child<RawTextView>(&window(), "RichTextBox1"); }
     FindBar *findBar() const { return Child<FindBar>(&window(), "FindBar"); }
     // Opens ships.tbl and lists "Ships", sorted by name.
@@ -81,7 +67,7 @@ private:
     // Opens HullTable and lists "Ships" in file order.
     void listHullShips()
     {
-        window().LoadFile(writeTable(QStringLiteral("hulls.tbl"), HullTable), QStringLiteral("#"));
+        window().LoadFile(hulls(), QStringLiteral("#"));
         tabs()->setCurrentIndex(1);
         QVERIFY(list()->isVisible());
     }

@@ -82,8 +82,6 @@ private:
         file.write(text.mid(text.size() / 2));
     }
     Engine::TableListModel &model() const { return window().listModel(); }
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     RawTextView *raw() const { return Child<RawTextView>(&window(), "RichTextBox1"); }
     ReloadController *reloads() const
     {

@@ -48,8 +48,6 @@ class ReloadControllerTest : public MainFormTest
     Q_OBJECT
 
 private:
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     ReloadController *reloads() const
     {
         return Child<ReloadController>(&window(), "ReloadController");

@@ -45,8 +45,6 @@ class StatisticsTest : public MainFormTest
 
 private:
     Engine::TableListModel &model() const { return window().listModel(); }
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
     StatisticsPanes *panes() const { return Child<StatisticsPanes>(&window(), "statistics"); }
     ValueConditionBar *conditionBar() const
     {

@@ -15,31 +15,11 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
-
-// Three ships with their hulls, one padded, and a section "Guns".
-const char HullTable[] = "; Ships\r\n"
-                         "#Ships\r\n"
-                         "$Name: Corvette\r\n"
-                         "$Hull:   300\r\n"
-                         "$Name: Frigate\r\n"
-                         "$Hull: 1200\r\n"
-                         "$Name: Battleship\r\n"
-                         "$Hull: 45\r\n"
-                         "#Guns\r\n"
-                         "$Name: Laser\r\n";
-
-} // namespace
-
 class TabStripTest : public MainFormTest
 {
     Q_OBJECT
 
 private:
-    QTabBar *tabs() const { return Child<QTabBar>(&window(), "TabStrip1"); }
-    QTableView *list() const { return Child<QTableView>(&window(), "ListView1"); }
-    // HullTable written into the tables' folder; its host path.
-    QString hulls() const { return writeTable(QStringLiteral("hulls.tbl"), HullTable); }
     // Opens HullTable and lists "Ships" in file order.
     void listShips()
     {
