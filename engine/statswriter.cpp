@@ -15,23 +15,6 @@ void number(qint64 n, Utf8Output &out)
     out.bytes(std::to_string(n).c_str());
 }
 
-// The frame of a JSON array written one item per line, as the other JSON outputs are.
-class ArrayLines
-{
-public:
-    explicit ArrayLines(Utf8Output &out) : m_out(out) { out.byte('['); }
-    void next()
-    {
-        m_out.bytes(m_any ? ",\n" : "\n");
-        m_any = true;
-    }
-    void close() { m_out.bytes(m_any ? "\n]\n" : "]\n"); }
-
-private:
-    Utf8Output &m_out;
-    bool m_any = false;
-};
-
 } // namespace
 
 void WriteColumnStats(const Listing &listing, std::span<const int> rows, OutputFormat format,

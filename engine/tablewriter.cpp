@@ -14,26 +14,6 @@ namespace Engine {
 
 namespace {
 
-// The frame of a JSON array written one item per line: "[", a line break (after a comma
-// from the second item on) before each item, then "]".
-class ArrayLines
-{
-public:
-    explicit ArrayLines(Utf8Output &out) : m_out(out) { out.byte('['); }
-    // Before each item.
-    void next()
-    {
-        m_out.bytes(m_any ? ",\n" : "\n");
-        m_any = true;
-    }
-    // After the last one.
-    void close() { m_out.bytes(m_any ? "\n]\n" : "]\n"); }
-
-private:
-    Utf8Output &m_out;
-    bool m_any = false;
-};
-
 // A JSON array of count items, one per line; item(i) writes item i.
 template <typename Item>
 void WriteArray(std::size_t count, Utf8Output &out, Item &&item)

@@ -84,4 +84,25 @@ private:
 Utf8Output::Sink SinkTo(QByteArray &bytes);
 Utf8Output::Sink SinkTo(std::FILE *stream);
 
+// The frame of a JSON array written one item per line: "[", a line break (after a comma
+// from the second item on) before each item, then "]" and a line break. Writes through the
+// output it is given, which must outlive it.
+class ArrayLines
+{
+public:
+    explicit ArrayLines(Utf8Output &out) : m_out(out) { out.byte('['); }
+    // Before each item.
+    void next()
+    {
+        m_out.bytes(m_any ? ",\n" : "\n");
+        m_any = true;
+    }
+    // After the last one.
+    void close() { m_out.bytes(m_any ? "\n]\n" : "]\n"); }
+
+private:
+    Utf8Output &m_out;
+    bool m_any = false;
+};
+
 } // namespace Engine
